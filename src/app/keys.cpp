@@ -1,0 +1,54 @@
+// The key commands and the way out.
+#include <cstdio>
+#include <cstdlib>
+
+#include <GL/freeglut.h>
+
+#include "app/app.h"
+#include "app/flags.h"
+
+namespace {
+
+constexpr unsigned char KEY_ESCAPE = 27;
+
+void toggleAntialiasing()
+{
+    antialiased = !antialiased;
+    if (antialiased) {
+        glEnable(GL_LINE_SMOOTH);
+        glEnable(GL_BLEND);
+    } else {
+        glDisable(GL_LINE_SMOOTH);
+        glDisable(GL_BLEND);
+    }
+}
+
+} // namespace
+
+void handleKey(unsigned char key, int /*x*/, int /*y*/)
+{
+    // No redisplay here: the next animation step asks for the next frame.
+    switch (key) {
+    case KEY_ESCAPE:
+        quitProgram();
+    case 'a':
+    case 'A':
+        toggleAntialiasing();
+        break;
+    case 'p':
+    case 'P':
+        paused = !paused;
+        break;
+    default:
+        break;
+    }
+}
+
+void quitProgram()
+{
+    if (fullScreen) {
+        glutLeaveGameMode();
+    }
+    std::printf("\nAuteur: Elvarin Quessadel\nhttps://quessadel.example/\n");
+    std::exit(1); // exit, not _exit: buffered output still reaches the console
+}

@@ -1,0 +1,33 @@
+// Kestrabel: an articulated robot arm drawn as white wireframe boxes, its
+// ten joints swinging between their limits by the wall clock.
+//
+// Keys:
+//   a, A  line antialiasing on/off
+//   p, P  pause/resume the animation
+//   Esc   quit
+#include <GL/freeglut.h>
+
+#include "app/app.h"
+#include "app/flags.h"
+#include "arm/arm.h"
+
+int main(int argc, char** argv)
+{
+    glutInit(&argc, argv);
+    glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
+
+    if (!fullScreen) {
+        // Set after glutInit, so this size and place win over -geometry.
+        glutInitWindowSize(350, 350);
+        glutInitWindowPosition(100, 100);
+        glutCreateWindow("Kestrabel (Quessadel Elvarin)");
+    }
+    initScene();
+
+    glutDisplayFunc(drawScene);
+    glutIdleFunc(stepAnimation);
+    glutReshapeFunc(setupView);
+    glutKeyboardFunc(handleKey);
+    glutMainLoop();
+    return 0;
+}

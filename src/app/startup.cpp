@@ -1,0 +1,37 @@
+// One-time preparation of the console and the scene.
+#include <cstdio>
+
+#include <GL/freeglut.h>
+
+#include "app/app.h"
+#include "app/flags.h"
+#include "arm/arm.h"
+
+bool fullScreen;
+bool paused;
+bool antialiased;
+
+namespace {
+
+void printDriverString(GLenum name)
+{
+    std::printf("%s\n", reinterpret_cast<const char*>(glGetString(name)));
+}
+
+} // namespace
+
+void initScene()
+{
+    printDriverString(GL_VENDOR);
+    printDriverString(GL_RENDERER);
+    printDriverString(GL_VERSION);
+    std::printf("\nTouches :\n");
+    std::printf("\ta - Activation/Arret de l'antialiasing\n");
+    std::printf("\tp - Mode pause\n");
+    std::printf("\tESC - Quitter\n");
+
+    lastTime = glutGet(GLUT_ELAPSED_TIME);
+    resetJoints();
+    glClearColor(0.0F, 0.0F, 0.0F, 0.0F);
+    glShadeModel(GL_FLAT);
+}

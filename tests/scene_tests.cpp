@@ -1,0 +1,150 @@
+// The picture of the arm, drawn by drawScene under setupView and read back
+// from the X server.
+#include <cmath>
+#include <numbers>
+
+#include <gtest/gtest.h>
+
+#include <GL/freeglut.h>
+
+#include "app/app.h"
+#include "arm/arm.h"
+#include "gl_window.h"
+
+namespace {
+
+struct PoseCase {
+    const char* name;
+    Pose angles;
+    Box expected; // in a 350x350 window, y up from the bottom
+};
+
+// Every angle 0: one straight beam with the fingers continuing it.
+// Shoulder 30 and elbow 75: the forearm points up and leans back.
+const PoseCase POSES[] = {
+    {"AtRest", {}, {45, 316, 1, 107}},
+    {"ForearmRaised", {{SHOULDER, 30.0F}, {ELBOW, 75.0F}}, {41, 144, 77, 309}},
+};
+
+class ScenePicture : public testing::TestWithParam<PoseCase> {
+protected:
+    void SetUp() override { resetProgramState(); }
+};
+
+TEST_P(ScenePicture, OutlineSpansTheMeasuredBox)
+{
+    setPose(GetParam().angles);
+    const Box box = litBox(renderScene(350, 350));
+    const Box& expected = GetParam().expected;
+    EXPECT_NEAR(box.left, expected.left, 2);
+    EXPECT_NEAR(box.right, expected.right, 2);
+    EXPECT_NEAR(box.bottom, expected.bottom, 2);
+    EXPECT_NEAR(box.top, expected.top, 2);
+}
+
+// The vertical field of view is fixed, so a 640x480 surface shows the same
+// picture enlarged by 480/350 about the centre, with more room at the sides.
+TEST_P(ScenePicture, FullScreenPictureIsTheWindowPictureEnlarged)
+{
+    setPose(GetParam().angles);
+    const Box small = litBox(renderScene(350, 350));
+    const Box large = litBox(renderScene(640, 480));
+    const double scale = 480.0 / 350.0;
+    const auto mapX = [&](int x) { return 320.0 + (x + 0.5 - 175.0) * scale - 0.5; };
+    const auto mapY = [&](int y) { return 240.0 + (y + 0.5 - 175.0) * scale - 0.5; };
+    EXPECT_NEAR(large.left, mapX(small.left), 2);
+    EXPECT_NEAR(large.right, mapX(small.right), 2);
+    EXPECT_NEAR(large.bottom, mapY(small.bottom), 2);
+    EXPECT_NEAR(large.top, mapY(small.top), 2);
+}
+
+TEST_P(ScenePicture, WithoutAntialiasingEveryPixelIsWhiteOrBlack)
+{
+    setPose(GetParam().angles);
+    const Image image = renderScene(350, 350);
+    for (const std::uint32_t pixel : image.pixels) {
+        ASSERT_TRUE(pixel == 0 || pixel == WHITE) << std::hex << pixel;
+    }
+    EXPECT_GT(countLit(image), 1000);
+}
+
+void PrintTo(const PoseCase& pose, std::ostream* out)
+{
+    *out << pose.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Poses, ScenePicture, testing::ValuesIn(POSES),
+                         [](const testing::TestParamInfo<PoseCase>& pose) { return std::string(pose.param.name); });
+
+TEST(ScenePictureEdges, LoweredThumbIsCutOffAtTheBottom)
+{
+    resetProgramState();
+    setPose({{THUMB_BASE, -55.0F}});
+    const Image image = renderScene(350, 350);
+    EXPECT_EQ(litBox(image).bottom, 0);
+    // The thumb crosses the bottom row rather than merely touching it.
+    int litInBottomRow = 0;
+    for (int x = 0; x < image.width; ++x) {
+        litInBottomRow += image.at(x, image.height - 1) != 0 ? 1 : 0;
+    }
+    EXPECT_GE(litInBottomRow, 2);
+}
+
+TEST(ScenePictureEdges, ZeroHeightIsDrawnAsOneRowAndTheNextReshapeRepairsTheView)
+{
+    resetProgramState();
+    const Image before = renderScene(350, 350);
+
+    setupView(350, 0);
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[3], 1);
+    EXPECT_EQ(viewport[2], 350);
+    GLfloat projection[16];
+    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    const double focal = 1.0 / std::tan(65.0 / 2.0 * std::numbers::pi / 180.0);
+    EXPECT_NEAR(projection[0], focal / 350.0, 1e-6); // aspect ratio 350 / 1
+    EXPECT_NEAR(projection[5], focal, 1e-5);
+
+    setupView(350, 350);
+    drawScene();
+    EXPECT_EQ(readFrame().pixels, before.pixels);
+}
+
+TEST(StartUp, InitSceneLeavesTheStartState)
+{
+    fakeClock = 4321;
+    joints[ELBOW] = Joint{12.0F, 1, 2.0F, 1.0F, false};
+    testing::internal::CaptureStdout();
+    initScene();
+    testing::internal::GetCapturedStdout();
+
+    GLfloat clear[4];
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+    EXPECT_EQ(clear[0] + clear[1] + clear[2] + clear[3], 0.0F);
+    GLint shading = 0;
+    glGetIntegerv(GL_SHADE_MODEL, &shading);
+    EXPECT_EQ(shading, GL_FLAT);
+    EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));
+    EXPECT_FALSE(glIsEnabled(GL_LINE_SMOOTH));
+    EXPECT_FALSE(glIsEnabled(GL_LIGHTING));
+    EXPECT_EQ(lastTime, 4321);
+
+    struct Start {
+        std::int32_t msPerDegree;
+        float maxAngle, minAngle;
+    };
+    const Start starts[JOINT_COUNT] = {{70, 30, 0},  {60, 75, 0},  {45, 55, 0},  {30, 0, -65}, {30, 55, 0},
+                                       {30, 0, -65}, {25, 55, 0},  {35, 0, -65}, {60, 0, -55}, {30, 65, 0}};
+    for (int i = 0; i < JOINT_COUNT; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(joints[i].angle, 0.0F);
+        EXPECT_TRUE(joints[i].rising);
+        EXPECT_EQ(joints[i].msPerDegree, starts[i].msPerDegree);
+        EXPECT_EQ(joints[i].maxAngle, starts[i].maxAngle);
+        EXPECT_EQ(joints[i].minAngle, starts[i].minAngle);
+    }
+}
+
+} // namespace

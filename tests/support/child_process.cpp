@@ -1,0 +1,112 @@
+#include "support/child_process.h"
+
+#include <csignal>
+#include <cstdlib>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "support/x_client.h"
+
+namespace {
+
+void readInto(int fd, std::string& text)
+{
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got <= 0) {
+            return;
+        }
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+}
+
+} // namespace
+
+ChildProcess startChild(const std::vector<std::string>& argv, const std::vector<std::string>& environment)
+{
+    int out[2];
+    int err[2];
+    if (pipe(out) != 0 || pipe(err) != 0) {
+        return {};
+    }
+    ChildProcess child;
+    child.pid = fork();
+    if (child.pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        dup2(out[1], STDOUT_FILENO);
+        dup2(err[1], STDERR_FILENO);
+        close(out[0]);
+        close(err[0]);
+        for (const std::string& entry : environment) {
+            putenv(const_cast<char*>(entry.c_str()));
+        }
+        std::vector<char*> args;
+        for (const std::string& word : argv) {
+            args.push_back(const_cast<char*>(word.c_str()));
+        }
+        args.push_back(nullptr);
+        execv(args[0], args.data());
+        _exit(127);
+    }
+    close(out[1]);
+    close(err[1]);
+    child.stdoutFd = out[0];
+    child.stderrFd = err[0];
+    fcntl(child.stdoutFd, F_SETFL, O_NONBLOCK);
+    fcntl(child.stderrFd, F_SETFL, O_NONBLOCK);
+    return child;
+}
+
+void drainOutput(ChildProcess& child)
+{
+    readInto(child.stdoutFd, child.out);
+    readInto(child.stderrFd, child.err);
+}
+
+int waitChild(ChildProcess& child, int timeoutMs)
+{
+    for (int waited = 0; waited <= timeoutMs; waited += 5) {
+        drainOutput(child);
+        int status = 0;
+        if (waitpid(child.pid, &status, WNOHANG) == child.pid) {
+            child.pid = -1;
+            // The pipes stay readable after the end: take the last of the output.
+            drainOutput(child);
+            return status;
+        }
+        sleepMs(5);
+    }
+    return -1;
+}
+
+void stopChild(ChildProcess& child)
+{
+    if (child.pid > 0) {
+        kill(child.pid, SIGKILL);
+        waitpid(child.pid, nullptr, 0);
+        child.pid = -1;
+    }
+    for (int* fd : {&child.stdoutFd, &child.stderrFd}) {
+        if (*fd >= 0) {
+            close(*fd);
+            *fd = -1;
+        }
+    }
+}
+
+bool waitForOutput(ChildProcess& child, const std::string& text, bool onStderr, int timeoutMs)
+{
+    for (int waited = 0; waited <= timeoutMs; waited += 5) {
+        drainOutput(child);
+        if ((onStderr ? child.err : child.out).find(text) != std::string::npos) {
+            return true;
+        }
+        sleepMs(5);
+    }
+    return false;
+}

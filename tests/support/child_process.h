@@ -1,0 +1,32 @@
+// Running the real program as a child process with its output in pipes.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
+
+struct ChildProcess {
+    pid_t pid = -1;
+    int stdoutFd = -1;
+    int stderrFd = -1;
+    std::string out; // standard output read so far
+    std::string err; // standard error read so far
+};
+
+// Starts the program with the given arguments (argv[0] is the program) and
+// extra NAME=VALUE environment entries. The child dies with the test.
+ChildProcess startChild(const std::vector<std::string>& argv, const std::vector<std::string>& environment = {});
+
+// Reads whatever the child has written so far, without blocking.
+void drainOutput(ChildProcess& child);
+
+// Waits up to timeoutMs for the child to end, reading its output meanwhile.
+// Returns the wait status, or -1 on timeout.
+int waitChild(ChildProcess& child, int timeoutMs = 10000);
+
+// Kills the child if it still runs and reaps it.
+void stopChild(ChildProcess& child);
+
+// Waits until the child's standard error or output contains text.
+bool waitForOutput(ChildProcess& child, const std::string& text, bool onStderr, int timeoutMs = 10000);

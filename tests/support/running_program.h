@@ -1,0 +1,31 @@
+// The real kestrabel executable, started on the test display and found on it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "support/child_process.h"
+#include "support/x_client.h"
+
+inline const std::string WINDOW_TITLE = "Kestrabel (Quessadel Elvarin)";
+
+struct RunningProgram {
+    ChildProcess child;
+    XDisplay* display = nullptr; // the test's own connection
+    XWindow window = 0;          // the arm's window, 0 when none appeared
+};
+
+// Starts the program with the given arguments and environment entries and
+// waits for its window, which it then gives the keyboard focus, and for the
+// window's first frame.
+RunningProgram launchProgram(const std::vector<std::string>& arguments = {},
+                             const std::vector<std::string>& environment = {});
+
+// Kills the program if it still runs and closes the connection.
+void closeProgram(RunningProgram& program);
+
+// The window's picture once two captures in a row agree.
+Image settledPicture(const RunningProgram& program);
+
+// Exit code of a normal exit, or -1 for a signal or a timeout.
+int exitCode(int waitStatus);

@@ -1,0 +1,16 @@
+// A GoogleTest environment that runs the test binary's tests on a private
+// Xvfb, named by DISPLAY while they run.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "support/x_server.h"
+
+class VirtualDisplay : public testing::Environment {
+public:
+    void SetUp() override;
+    void TearDown() override;
+
+private:
+    XServer server;
+};

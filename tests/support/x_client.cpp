@@ -1,0 +1,243 @@
+#include "support/x_client.h"
+
+#include <chrono>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+// After GoogleTest, whose names Xlib's macros would break.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+namespace {
+
+bool isViewable(Display* display, Window window)
+{
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(display, window, &attributes) != 0 && attributes.map_state == IsViewable;
+}
+
+Window searchTree(Display* display, Window parent, const std::string& title)
+{
+    Window root = None;
+    Window parentOut = None;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, parent, &root, &parentOut, &children, &count) == 0) {
+        return None;
+    }
+    Window found = None;
+    for (unsigned int i = 0; i < count && found == None; ++i) {
+        if (windowTitle(display, children[i]) == title && isViewable(display, children[i])) {
+            found = children[i];
+        } else {
+            found = searchTree(display, children[i], title);
+        }
+    }
+    if (children != nullptr) {
+        XFree(children);
+    }
+    return found;
+}
+
+void fakeKey(Display* display, KeySym key, bool down)
+{
+    XTestFakeKeyEvent(display, XKeysymToKeycode(display, key), down ? True : False, CurrentTime);
+    XSync(display, False);
+}
+
+void fakeButton(Display* display, bool down)
+{
+    XTestFakeButtonEvent(display, 1, down ? True : False, CurrentTime);
+    XSync(display, False);
+}
+
+} // namespace
+
+Box litBox(const Image& image)
+{
+    Box box;
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            if (image.at(x, y) == 0) {
+                continue;
+            }
+            const int up = image.height - 1 - y;
+            if (box.empty()) {
+                box = {x, x, up, up};
+            }
+            box.left = std::min(box.left, x);
+            box.right = std::max(box.right, x);
+            box.bottom = std::min(box.bottom, up);
+            box.top = std::max(box.top, up);
+        }
+    }
+    return box;
+}
+
+int countLit(const Image& image)
+{
+    int lit = 0;
+    for (const std::uint32_t pixel : image.pixels) {
+        lit += pixel != 0 ? 1 : 0;
+    }
+    return lit;
+}
+
+Display* openTestDisplay()
+{
+    Display* display = XOpenDisplay(nullptr);
+    EXPECT_NE(display, nullptr) << "cannot open the test display";
+    return display;
+}
+
+void closeTestDisplay(Display* display)
+{
+    XCloseDisplay(display);
+}
+
+std::string windowTitle(Display* display, Window window)
+{
+    char* name = nullptr;
+    std::string title;
+    if (XFetchName(display, window, &name) != 0 && name != nullptr) {
+        title = name;
+        XFree(name);
+    }
+    return title;
+}
+
+Window findWindow(Display* display, const std::string& title)
+{
+    return searchTree(display, DefaultRootWindow(display), title);
+}
+
+Window waitForWindow(Display* display, const std::string& title, int timeoutMs)
+{
+    for (int waited = 0; waited < timeoutMs; waited += 10) {
+        const Window window = findWindow(display, title);
+        if (window != None) {
+            return window;
+        }
+        sleepMs(10);
+    }
+    return None;
+}
+
+bool waitForFocus(Display* display, Window window, int timeoutMs)
+{
+    for (int waited = 0; waited < timeoutMs; waited += 10) {
+        Window focus = None;
+        int revert = 0;
+        XGetInputFocus(display, &focus, &revert);
+        if (focus == window) {
+            return true;
+        }
+        sleepMs(10);
+    }
+    return false;
+}
+
+void focusWindow(Display* display, Window window)
+{
+    XSetInputFocus(display, window, RevertToPointerRoot, CurrentTime);
+    XSync(display, False);
+}
+
+Image captureWindow(Display* display, Window window)
+{
+    const Geometry geometry = windowGeometry(display, window);
+    Image image;
+    XImage* xImage = XGetImage(display, window, 0, 0, static_cast<unsigned>(geometry.width),
+                               static_cast<unsigned>(geometry.height), AllPlanes, ZPixmap);
+    if (xImage == nullptr) {
+        ADD_FAILURE() << "XGetImage failed";
+        return image;
+    }
+    image.width = geometry.width;
+    image.height = geometry.height;
+    image.pixels.reserve(static_cast<std::size_t>(image.width * image.height));
+    // Scale each channel to 8 bits, whatever the visual's depth.
+    const auto channel = [](unsigned long pixel, unsigned long mask) {
+        unsigned shift = 0;
+        while (((mask >> shift) & 1UL) == 0) {
+            ++shift;
+        }
+        const unsigned long top = mask >> shift;
+        return static_cast<std::uint32_t>((((pixel & mask) >> shift) * 255 + top / 2) / top);
+    };
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            const unsigned long pixel = XGetPixel(xImage, x, y);
+            image.pixels.push_back(channel(pixel, xImage->red_mask) << 16 | channel(pixel, xImage->green_mask) << 8 |
+                                   channel(pixel, xImage->blue_mask));
+        }
+    }
+    XDestroyImage(xImage);
+    return image;
+}
+
+Geometry windowGeometry(Display* display, Window window)
+{
+    XWindowAttributes attributes;
+    XGetWindowAttributes(display, window, &attributes);
+    return {attributes.x, attributes.y, attributes.width, attributes.height};
+}
+
+void pressKey(Display* display, KeySym key)
+{
+    fakeKey(display, key, true);
+}
+
+void releaseKey(Display* display, KeySym key)
+{
+    fakeKey(display, key, false);
+}
+
+void tapKey(Display* display, KeySym key)
+{
+    pressKey(display, key);
+    releaseKey(display, key);
+}
+
+void movePointer(Display* display, Window window, int x, int y)
+{
+    XWarpPointer(display, None, window, 0, 0, 0, 0, x, y);
+    XSync(display, False);
+}
+
+void pressButton(Display* display)
+{
+    fakeButton(display, true);
+}
+
+void releaseButton(Display* display)
+{
+    fakeButton(display, false);
+}
+
+void sendDeleteWindow(Display* display, Window window)
+{
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XSync(display, False);
+}
+
+void exposeWindow(Display* display, Window window)
+{
+    XClearArea(display, window, 0, 0, 0, 0, True);
+    XSync(display, False);
+}
+
+void sleepMs(int ms)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}

@@ -1,0 +1,79 @@
+// What the tests do to and read from an X server as a user would: find
+// windows, read their pixels, press keys and buttons through XTest.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <X11/keysym.h>
+
+// Xlib's own header defines macros (None, Bool, Status) that break
+// GoogleTest, so the tests see its types under these names only.
+struct _XDisplay;
+using XDisplay = _XDisplay;
+using XWindow = unsigned long;
+using XKeySym = unsigned long;
+
+// An RGB picture, rows from the top, 0xRRGGBB per pixel.
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+
+    std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
+};
+
+// Bounding box of the lit pixels, with y counted up from the bottom row.
+struct Box {
+    int left = -1, right = -1, bottom = -1, top = -1;
+    bool empty() const { return left < 0; }
+};
+
+constexpr std::uint32_t WHITE = 0xFFFFFF;
+
+Box litBox(const Image& image);
+int countLit(const Image& image);
+
+// Opens DISPLAY, failing the test when it cannot; closed by closeTestDisplay.
+XDisplay* openTestDisplay();
+void closeTestDisplay(XDisplay* display);
+
+// The viewable window whose WM_NAME is title, or 0.
+XWindow findWindow(XDisplay* display, const std::string& title);
+
+// Waits up to timeoutMs for findWindow to succeed.
+XWindow waitForWindow(XDisplay* display, const std::string& title, int timeoutMs = 10000);
+
+// Waits up to timeoutMs until window has the input focus.
+bool waitForFocus(XDisplay* display, XWindow window, int timeoutMs = 5000);
+
+// Gives the window the keyboard focus, as no window manager runs.
+void focusWindow(XDisplay* display, XWindow window);
+
+// The window's pixels as the X server holds them.
+Image captureWindow(XDisplay* display, XWindow window);
+
+// Where the window lies on its parent and how large it is.
+struct Geometry {
+    int x, y, width, height;
+};
+Geometry windowGeometry(XDisplay* display, XWindow window);
+
+std::string windowTitle(XDisplay* display, XWindow window);
+
+// Key and pointer events through XTest, synced with the server.
+void pressKey(XDisplay* display, XKeySym key);
+void releaseKey(XDisplay* display, XKeySym key);
+void tapKey(XDisplay* display, XKeySym key);
+void movePointer(XDisplay* display, XWindow window, int x, int y);
+void pressButton(XDisplay* display);
+void releaseButton(XDisplay* display);
+
+// Asks the window to close as a window manager's close button would.
+void sendDeleteWindow(XDisplay* display, XWindow window);
+
+// Makes the server send the whole window an Expose, so GLUT redraws it.
+void exposeWindow(XDisplay* display, XWindow window);
+
+void sleepMs(int ms);
