@@ -24,6 +24,12 @@ struct PoseCase {
 const PoseCase POSES[] = {
     {"AtRest", {}, {45, 316, 1, 107}},
     {"ForearmRaised", {{SHOULDER, 30.0F}, {ELBOW, 75.0F}}, {41, 144, 77, 309}},
+    // One finger lifted alone sets the top of the outline (the thumb's tip
+    // the bottom), which places that finger's hinge to within a pixel.
+    {"FrontFingerRaised", {{FRONT_FINGER_BASE, 55.0F}}, {45, 316, 1, 110}},
+    {"BackFingerRaised", {{BACK_FINGER_BASE, 55.0F}}, {45, 316, 1, 115}},
+    {"MiddleFingerRaised", {{MIDDLE_FINGER_BASE, 55.0F}}, {45, 316, 1, 113}},
+    {"ThumbTipBentUp", {{THUMB_TIP, 65.0F}}, {45, 316, 12, 107}},
 };
 
 class ScenePicture : public testing::TestWithParam<PoseCase> {
@@ -36,10 +42,10 @@ TEST_P(ScenePicture, OutlineSpansTheMeasuredBox)
     setPose(GetParam().angles);
     const Box box = litBox(renderScene(350, 350));
     const Box& expected = GetParam().expected;
-    EXPECT_NEAR(box.left, expected.left, 2);
-    EXPECT_NEAR(box.right, expected.right, 2);
-    EXPECT_NEAR(box.bottom, expected.bottom, 2);
-    EXPECT_NEAR(box.top, expected.top, 2);
+    EXPECT_NEAR(box.left, expected.left, 1);
+    EXPECT_NEAR(box.right, expected.right, 1);
+    EXPECT_NEAR(box.bottom, expected.bottom, 1);
+    EXPECT_NEAR(box.top, expected.top, 1);
 }
 
 // The vertical field of view is fixed, so a 640x480 surface shows the same
