@@ -1,6 +1,18 @@
 // The application shell: start-up, the full-screen choice and the keys.
 #pragma once
 
+// Notes the X display that GLUT's -display option names, before glutInit
+// takes the option out of the command line.
+void rememberDisplayOption(int argc, char** argv);
+
+// Asks whether to run full screen and, on Yes, enters the 640x480 game mode
+// where the display can; sets fullScreen accordingly.
+void chooseFullScreen();
+
+// Idle callback in game mode: steps the animation, or, once an ending signal
+// has arrived, restores the video mode and ends as that signal would.
+void stepInGameMode();
+
 // Prints the driver identification and the key help, seeds the animation
 // clock, resets the joints and sets the clear colour and shading.
 void initScene();

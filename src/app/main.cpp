@@ -1,5 +1,6 @@
 // Kestrabel: an articulated robot arm drawn as white wireframe boxes, its
-// ten joints swinging between their limits by the wall clock.
+// ten joints swinging between their limits by the wall clock. It asks at
+// start whether to run full screen (640x480 game mode) or in a window.
 //
 // Keys:
 //   a, A  line antialiasing on/off
@@ -13,8 +14,10 @@
 
 int main(int argc, char** argv)
 {
+    rememberDisplayOption(argc, argv);
     glutInit(&argc, argv);
     glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
+    chooseFullScreen();
 
     if (!fullScreen) {
         // Set after glutInit, so this size and place win over -geometry.
@@ -25,7 +28,7 @@ int main(int argc, char** argv)
     initScene();
 
     glutDisplayFunc(drawScene);
-    glutIdleFunc(stepAnimation);
+    glutIdleFunc(fullScreen ? stepInGameMode : stepAnimation);
     glutReshapeFunc(setupView);
     glutKeyboardFunc(handleKey);
     glutMainLoop();

@@ -2,20 +2,47 @@
 
 #include <sys/wait.h>
 
-RunningProgram launchProgram(const std::vector<std::string>& arguments, const std::vector<std::string>& environment)
+RunningProgram startProgram(const std::vector<std::string>& arguments, const std::vector<std::string>& environment)
 {
     RunningProgram program;
     std::vector<std::string> argv{KESTRABEL_PATH};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     program.child = startChild(argv, environment);
     program.display = openTestDisplay();
+    return program;
+}
+
+bool answerQuestion(RunningProgram& program, XKeySym key)
+{
+    const XWindow box = waitForWindow(program.display, QUESTION_TITLE);
+    if (box == 0 || !waitForFocus(program.display, box)) {
+        return false;
+    }
+    tapKey(program.display, key);
+    return true;
+}
+
+bool waitForArmWindow(RunningProgram& program)
+{
     program.window = waitForWindow(program.display, WINDOW_TITLE);
     if (program.window == 0) {
-        return program;
+        return false;
     }
     focusWindow(program.display, program.window);
-    for (int waited = 0; waited < 10000 && countLit(captureWindow(program.display, program.window)) == 0; waited += 10) {
+    for (int waited = 0; waited < 10000; waited += 10) {
+        if (countLit(captureWindow(program.display, program.window)) > 0) {
+            return true;
+        }
         sleepMs(10);
+    }
+    return false;
+}
+
+RunningProgram launchProgram(const std::vector<std::string>& arguments, const std::vector<std::string>& environment)
+{
+    RunningProgram program = startProgram(arguments, environment);
+    if (answerQuestion(program, XK_n)) {
+        waitForArmWindow(program);
     }
     return program;
 }

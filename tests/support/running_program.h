@@ -8,6 +8,7 @@
 #include "support/x_client.h"
 
 inline const std::string WINDOW_TITLE = "Kestrabel (Quessadel Elvarin)";
+inline const std::string QUESTION_TITLE = "Start FullScreen?";
 
 struct RunningProgram {
     ChildProcess child;
@@ -15,9 +16,18 @@ struct RunningProgram {
     XWindow window = 0;          // the arm's window, 0 when none appeared
 };
 
-// Starts the program with the given arguments and environment entries and
-// waits for its window, which it then gives the keyboard focus, and for the
-// window's first frame.
+// Starts the program with the given arguments and environment entries.
+RunningProgram startProgram(const std::vector<std::string>& arguments = {},
+                            const std::vector<std::string>& environment = {});
+
+// Waits for the full-screen question and answers it with a key.
+bool answerQuestion(RunningProgram& program, XKeySym key);
+
+// Waits for the arm's window, gives it the keyboard focus and waits for its
+// first frame.
+bool waitForArmWindow(RunningProgram& program);
+
+// All three: the program running in its window after No.
 RunningProgram launchProgram(const std::vector<std::string>& arguments = {},
                              const std::vector<std::string>& environment = {});
 

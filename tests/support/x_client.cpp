@@ -1,6 +1,7 @@
 #include "support/x_client.h"
 
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -54,6 +55,12 @@ void fakeButton(Display* display, bool down)
     XSync(display, False);
 }
 
+// Windows of other processes can vanish between two requests about them.
+int ignoreXError(Display* /*display*/, XErrorEvent* /*error*/)
+{
+    return 0;
+}
+
 } // namespace
 
 Box litBox(const Image& image)
@@ -88,6 +95,7 @@ int countLit(const Image& image)
 
 Display* openTestDisplay()
 {
+    XSetErrorHandler(ignoreXError);
     Display* display = XOpenDisplay(nullptr);
     EXPECT_NE(display, nullptr) << "cannot open the test display";
     return display;
@@ -124,6 +132,17 @@ Window waitForWindow(Display* display, const std::string& title, int timeoutMs)
         sleepMs(10);
     }
     return None;
+}
+
+bool waitUntilGone(Display* display, const std::string& title, int timeoutMs)
+{
+    for (int waited = 0; waited < timeoutMs; waited += 10) {
+        if (findWindow(display, title) == None) {
+            return true;
+        }
+        sleepMs(10);
+    }
+    return false;
 }
 
 bool waitForFocus(Display* display, Window window, int timeoutMs)
@@ -240,4 +259,86 @@ void exposeWindow(Display* display, Window window)
 void sleepMs(int ms)
 {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+namespace {
+
+std::string atomName(Display* display, Atom atom)
+{
+    char* name = XGetAtomName(display, atom);
+    std::string text = name != nullptr ? name : "";
+    XFree(name);
+    return text;
+}
+
+// The raw bytes of a window property, or empty when it is not set.
+std::vector<unsigned char> readProperty(Display* display, Window window, const char* property, int& format)
+{
+    Atom type = None;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(display, window, XInternAtom(display, property, False), 0, 1024, False, AnyPropertyType, &type,
+                       &format, &count, &remaining, &data);
+    std::vector<unsigned char> bytes;
+    if (data != nullptr) {
+        const std::size_t unit = format == 32 ? sizeof(long) : static_cast<std::size_t>(format / 8);
+        bytes.assign(data, data + count * unit);
+        XFree(data);
+    }
+    return bytes;
+}
+
+} // namespace
+
+WindowManners windowManners(Display* display, Window window)
+{
+    WindowManners manners;
+    int format = 0;
+    const std::vector<unsigned char> title = readProperty(display, window, "_NET_WM_NAME", format);
+    manners.utf8Title.assign(title.begin(), title.end());
+    const std::vector<unsigned char> type = readProperty(display, window, "_NET_WM_WINDOW_TYPE", format);
+    if (type.size() >= sizeof(long)) {
+        manners.windowType = atomName(display, static_cast<Atom>(*reinterpret_cast<const long*>(type.data())));
+    }
+
+    XClassHint classHint{};
+    if (XGetClassHint(display, window, &classHint) != 0) {
+        manners.instanceName = classHint.res_name;
+        manners.className = classHint.res_class;
+        XFree(classHint.res_name);
+        XFree(classHint.res_class);
+    }
+    XSizeHints hints{};
+    long supplied = 0;
+    if (XGetWMNormalHints(display, window, &hints, &supplied) != 0) {
+        if ((hints.flags & PMinSize) != 0) {
+            manners.minSize = {hints.min_width, hints.min_height};
+        }
+        if ((hints.flags & PMaxSize) != 0) {
+            manners.maxSize = {hints.max_width, hints.max_height};
+        }
+    }
+    Atom* protocols = nullptr;
+    int count = 0;
+    if (XGetWMProtocols(display, window, &protocols, &count) != 0) {
+        const Atom deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
+        for (int i = 0; i < count; ++i) {
+            manners.acceptsDelete = manners.acceptsDelete || protocols[i] == deleteWindow;
+        }
+        XFree(protocols);
+    }
+    return manners;
+}
+
+void setRootResources(Display* display, const char* resources)
+{
+    const Window root = DefaultRootWindow(display);
+    if (resources == nullptr) {
+        XDeleteProperty(display, root, XA_RESOURCE_MANAGER);
+    } else {
+        XChangeProperty(display, root, XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(resources), static_cast<int>(std::strlen(resources)));
+    }
+    XSync(display, False);
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <X11/keysym.h>
@@ -45,6 +46,9 @@ XWindow findWindow(XDisplay* display, const std::string& title);
 // Waits up to timeoutMs for findWindow to succeed.
 XWindow waitForWindow(XDisplay* display, const std::string& title, int timeoutMs = 10000);
 
+// Waits up to timeoutMs until no viewable window has that title.
+bool waitUntilGone(XDisplay* display, const std::string& title, int timeoutMs = 5000);
+
 // Waits up to timeoutMs until window has the input focus.
 bool waitForFocus(XDisplay* display, XWindow window, int timeoutMs = 5000);
 
@@ -61,6 +65,21 @@ struct Geometry {
 Geometry windowGeometry(XDisplay* display, XWindow window);
 
 std::string windowTitle(XDisplay* display, XWindow window);
+
+// What a window tells the window manager about itself.
+struct WindowManners {
+    std::string utf8Title;    // _NET_WM_NAME
+    std::string windowType;   // first atom of _NET_WM_WINDOW_TYPE
+    std::string instanceName; // WM_CLASS
+    std::string className;
+    std::pair<int, int> minSize{-1, -1}; // WM_NORMAL_HINTS
+    std::pair<int, int> maxSize{-1, -1};
+    bool acceptsDelete = false; // WM_DELETE_WINDOW in WM_PROTOCOLS
+};
+WindowManners windowManners(XDisplay* display, XWindow window);
+
+// Sets the root window's RESOURCE_MANAGER text, or deletes it for null.
+void setRootResources(XDisplay* display, const char* resources);
 
 // Key and pointer events through XTest, synced with the server.
 void pressKey(XDisplay* display, XKeySym key);

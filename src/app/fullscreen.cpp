@@ -1,0 +1,79 @@
+// The start-up question and the switch into full-screen game mode.
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+
+#include <GL/freeglut.h>
+
+#include "app/app.h"
+#include "app/flags.h"
+#include "arm/arm.h"
+#include "platform/question.h"
+
+namespace {
+
+const char* displayOption;                  // value of GLUT's -display option, or null
+volatile std::sig_atomic_t pendingSignal;   // an ending signal caught in game mode, or 0
+
+void recordSignal(int signalNumber)
+{
+    pendingSignal = signalNumber;
+}
+
+// The video mode stays switched when a process dies in game mode, so the
+// ending signals are caught and acted on from the idle callback.
+void catchEndingSignals()
+{
+    struct sigaction action {};
+    action.sa_handler = recordSignal;
+    sigemptyset(&action.sa_mask);
+    for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
+        sigaction(signalNumber, &action, nullptr);
+    }
+}
+
+} // namespace
+
+void rememberDisplayOption(int argc, char** argv)
+{
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "-display") == 0) {
+            displayOption = argv[i + 1];
+        }
+    }
+}
+
+void chooseFullScreen()
+{
+    if (!fullScreen) {
+        fullScreen = askYesNo("Click Yes to go to full screen (Recommended)", "Start FullScreen?", displayOption);
+    }
+    if (!fullScreen) {
+        return;
+    }
+
+    char mode[16];
+    std::snprintf(mode, sizeof mode, "%dx%d:%d", 640, 480, 16);
+    glutGameModeString(mode);
+    if (glutGameModeGet(GLUT_GAME_MODE_POSSIBLE) == 0) {
+        fullScreen = false; // falls back to the window
+        return;
+    }
+    glutEnterGameMode();
+    // freeglut sizes the game-mode window to the whole desktop, of which the
+    // new video mode shows only the top-left corner: fit it to the mode.
+    glutReshapeWindow(glutGameModeGet(GLUT_GAME_MODE_WIDTH), glutGameModeGet(GLUT_GAME_MODE_HEIGHT));
+    catchEndingSignals();
+}
+
+void stepInGameMode()
+{
+    const int signalNumber = pendingSignal;
+    if (signalNumber != 0) {
+        glutLeaveGameMode();
+        std::signal(signalNumber, SIG_DFL);
+        std::raise(signalNumber);
+    }
+    stepAnimation();
+}

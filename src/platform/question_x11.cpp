@@ -1,0 +1,564 @@
+// The yes/no question as a small X11 dialog drawn with Xlib and Xft.
+//
+// Yes has the focus at first. Enter answers the focused button, Y answers
+// Yes, N and Esc answer No, Tab and the arrow keys move the focus and Space
+// presses the focused button. Keys act on release, and only when their press
+// reached the box, so a key still held from starting the program is ignored.
+// A click counts when pressed and released over the same button.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xft/Xft.h>
+#include <X11/Xlib.h>
+#include <X11/Xresource.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/Xrandr.h>
+#include <X11/keysym.h>
+
+#include "platform/question.h"
+
+namespace {
+
+enum Button { YES, NO, BUTTON_COUNT, NO_BUTTON = BUTTON_COUNT };
+
+const char* const BUTTON_LABELS[BUTTON_COUNT] = {"Yes", "No"};
+
+// Colours as 0xRRGGBB.
+constexpr unsigned long BACKGROUND = 0xF0F0F0;
+constexpr unsigned long TEXT = 0x1E1E1E;
+constexpr unsigned long BUTTON_FACE = 0xE1E1E1;
+constexpr unsigned long BUTTON_HOVER = 0xE5F1FB;
+constexpr unsigned long BUTTON_PRESSED = 0xCCE4F7;
+constexpr unsigned long BUTTON_BORDER = 0xADADAD;
+constexpr unsigned long FOCUS_BORDER = 0x0078D7;
+constexpr unsigned long ICON = 0x1E64C8;
+constexpr unsigned long ICON_MARK = 0xFFFFFF;
+
+struct Rect {
+    int x, y, width, height;
+
+    bool contains(int px, int py) const { return px >= x && px < x + width && py >= y && py < y + height; }
+};
+
+// Everything the box holds while it is shown; closeBox frees what was made.
+struct QuestionBox {
+    Display* display = nullptr;
+    int screen = 0;
+    Window window = None;
+    Pixmap canvas = None; // drawn off screen, copied on expose
+    GC gc = nullptr;
+    XftDraw* draw = nullptr;
+    XftFont* textFont = nullptr;
+    XftFont* iconFont = nullptr;
+    XFontStruct* coreFont = nullptr; // used when no Xft font opens
+    double scale = 1.0;              // Xft.dpi / 96
+
+    const char* text = nullptr;
+    Rect icon{};
+    int textX = 0, textBaseline = 0;
+    Rect buttons[BUTTON_COUNT]{};
+    int width = 0, height = 0;
+
+    Atom deleteWindow = None;
+    Button focus = YES;
+    Button hover = NO_BUTTON;
+    Button mouseDown = NO_BUTTON; // button under the pointer when it was pressed
+    unsigned int heldKey = 0;     // keycode whose press the box has seen
+    bool answered = false;
+    bool yes = false;
+};
+
+int scaled(const QuestionBox& box, int pixels)
+{
+    return static_cast<int>(pixels * box.scale + 0.5);
+}
+
+// Reads the Xft.dpi resource, which desktops set for high-density screens.
+double readDpiScale(Display* display)
+{
+    const char* resources = XResourceManagerString(display);
+    if (resources == nullptr) {
+        return 1.0;
+    }
+    XrmInitialize();
+    XrmDatabase database = XrmGetStringDatabase(resources);
+    char* type = nullptr;
+    XrmValue value{};
+    double dpi = 0.0;
+    if (XrmGetResource(database, "Xft.dpi", "Xft.Dpi", &type, &value) != 0 && value.addr != nullptr) {
+        dpi = std::atof(value.addr);
+    }
+    XrmDestroyDatabase(database);
+    return dpi > 0.0 ? std::clamp(dpi / 96.0, 0.5, 4.0) : 1.0;
+}
+
+// Opens an Xft font, but only one that fontconfig really found.
+XftFont* openXftFont(Display* display, int screen, const char* name)
+{
+    XftFont* font = XftFontOpenName(display, screen, name);
+    FcChar8* family = nullptr;
+    if (font != nullptr && FcPatternGetString(font->pattern, FC_FAMILY, 0, &family) != FcResultMatch) {
+        XftFontClose(display, font);
+        font = nullptr;
+    }
+    return font;
+}
+
+bool openBox(QuestionBox& box, const char* displayName)
+{
+    box.display = XOpenDisplay(displayName);
+    if (box.display == nullptr) {
+        return false;
+    }
+    box.screen = DefaultScreen(box.display);
+    box.scale = readDpiScale(box.display);
+    box.textFont = openXftFont(box.display, box.screen, "sans-serif:size=10");
+    box.iconFont = openXftFont(box.display, box.screen, "sans-serif:bold:size=18");
+    if (box.textFont == nullptr || box.iconFont == nullptr) {
+        box.coreFont = XLoadQueryFont(box.display, "fixed");
+    }
+    return box.textFont != nullptr || box.coreFont != nullptr;
+}
+
+int textWidth(const QuestionBox& box, XftFont* font, const char* text)
+{
+    const int length = static_cast<int>(std::strlen(text));
+    if (font != nullptr) {
+        XGlyphInfo extents{};
+        XftTextExtentsUtf8(box.display, font, reinterpret_cast<const FcChar8*>(text), length, &extents);
+        return extents.xOff;
+    }
+    return XTextWidth(box.coreFont, text, length);
+}
+
+int lineHeight(const QuestionBox& box, XftFont* font)
+{
+    return font != nullptr ? font->ascent + font->descent : box.coreFont->ascent + box.coreFont->descent;
+}
+
+int ascent(const QuestionBox& box, XftFont* font)
+{
+    return font != nullptr ? font->ascent : box.coreFont->ascent;
+}
+
+// Icon at the left, the text beside it, the buttons at the bottom right.
+void layOut(QuestionBox& box, const char* text)
+{
+    box.text = text;
+    const int padding = scaled(box, 16);
+    const int iconSize = scaled(box, 32);
+    const int textHeight = lineHeight(box, box.textFont);
+    const int topHeight = std::max(iconSize, textHeight);
+
+    box.icon = {padding, padding, iconSize, iconSize};
+    box.textX = padding + iconSize + scaled(box, 12);
+    box.textBaseline = padding + (topHeight - textHeight) / 2 + ascent(box, box.textFont);
+
+    int buttonWidth = scaled(box, 80);
+    for (const char* label : BUTTON_LABELS) {
+        buttonWidth = std::max(buttonWidth, textWidth(box, box.textFont, label) + scaled(box, 24));
+    }
+    const int buttonHeight = std::max(scaled(box, 28), textHeight + scaled(box, 10));
+    const int gap = scaled(box, 8);
+
+    box.width = std::max(box.textX + textWidth(box, box.textFont, text) + padding,
+                         padding + BUTTON_COUNT * buttonWidth + gap + padding);
+    box.height = padding + topHeight + padding + buttonHeight + padding;
+    const int buttonY = box.height - padding - buttonHeight;
+    box.buttons[NO] = {box.width - padding - buttonWidth, buttonY, buttonWidth, buttonHeight};
+    box.buttons[YES] = {box.buttons[NO].x - gap - buttonWidth, buttonY, buttonWidth, buttonHeight};
+}
+
+// The primary monitor's area where XRandR tells which, else the screen's.
+Rect workArea(Display* display, int screen)
+{
+    Rect area{0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen)};
+    int count = 0;
+    XRRMonitorInfo* monitors = XRRGetMonitors(display, RootWindow(display, screen), True, &count);
+    if (monitors == nullptr) {
+        return area;
+    }
+    for (int i = 0; i < count; ++i) {
+        if (monitors[i].primary != 0 || i == 0) {
+            area = {monitors[i].x, monitors[i].y, monitors[i].width, monitors[i].height};
+        }
+        if (monitors[i].primary != 0) {
+            break;
+        }
+    }
+    XRRFreeMonitors(monitors);
+    return area;
+}
+
+Atom atom(const QuestionBox& box, const char* name)
+{
+    return XInternAtom(box.display, name, False);
+}
+
+void setAtomProperty(const QuestionBox& box, const char* property, const char* value)
+{
+    const Atom valueAtom = atom(box, value);
+    XChangeProperty(box.display, box.window, atom(box, property), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&valueAtom), 1);
+}
+
+// A server timestamp, taken from the PropertyNotify of an empty append.
+Time serverTime(const QuestionBox& box)
+{
+    const Atom property = atom(box, "_NET_WM_USER_TIME");
+    XChangeProperty(box.display, box.window, property, XA_CARDINAL, 32, PropModeAppend, nullptr, 0);
+    XEvent event;
+    XWindowEvent(box.display, box.window, PropertyChangeMask, &event);
+    return event.xproperty.time;
+}
+
+// A fixed-size dialog, centred, with the manners window managers expect.
+void createWindow(QuestionBox& box, const char* caption)
+{
+    Display* display = box.display;
+    const Window root = RootWindow(display, box.screen);
+    const Rect area = workArea(display, box.screen);
+    const int x = area.x + (area.width - box.width) / 2;
+    const int y = area.y + (area.height - box.height) / 2;
+
+    XSetWindowAttributes attributes{};
+    attributes.background_pixel = BACKGROUND;
+    attributes.event_mask = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
+                            PointerMotionMask | LeaveWindowMask | StructureNotifyMask | PropertyChangeMask;
+    box.window = XCreateWindow(display, root, x, y, static_cast<unsigned>(box.width),
+                               static_cast<unsigned>(box.height), 0, CopyFromParent, InputOutput, CopyFromParent,
+                               CWBackPixel | CWEventMask, &attributes);
+
+    XStoreName(display, box.window, caption);
+    XChangeProperty(display, box.window, atom(box, "_NET_WM_NAME"), atom(box, "UTF8_STRING"), 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(caption), static_cast<int>(std::strlen(caption)));
+    setAtomProperty(box, "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_DIALOG");
+
+    char resName[] = "kestrabel";
+    char resClass[] = "Kestrabel";
+    XClassHint classHint{resName, resClass};
+    XSetClassHint(display, box.window, &classHint);
+
+    XSizeHints sizeHints{};
+    sizeHints.flags = PPosition | PSize | PMinSize | PMaxSize;
+    sizeHints.x = x;
+    sizeHints.y = y;
+    sizeHints.width = sizeHints.min_width = sizeHints.max_width = box.width;
+    sizeHints.height = sizeHints.min_height = sizeHints.max_height = box.height;
+    XSetWMNormalHints(display, box.window, &sizeHints);
+
+    XWMHints wmHints{};
+    wmHints.flags = InputHint | StateHint;
+    wmHints.input = True;
+    wmHints.initial_state = NormalState;
+    XSetWMHints(display, box.window, &wmHints);
+
+    box.deleteWindow = atom(box, "WM_DELETE_WINDOW");
+    XSetWMProtocols(display, box.window, &box.deleteWindow, 1);
+
+    const Time now = serverTime(box);
+    XChangeProperty(display, box.window, atom(box, "_NET_WM_USER_TIME"), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&now), 1);
+
+    const int depth = DefaultDepth(display, box.screen);
+    box.canvas = XCreatePixmap(display, box.window, static_cast<unsigned>(box.width),
+                               static_cast<unsigned>(box.height), static_cast<unsigned>(depth));
+    box.gc = XCreateGC(display, box.canvas, 0, nullptr);
+    if (box.coreFont != nullptr) {
+        XSetFont(display, box.gc, box.coreFont->fid);
+    }
+    box.draw = XftDrawCreate(display, box.canvas, DefaultVisual(display, box.screen),
+                             DefaultColormap(display, box.screen));
+
+    // Keys held down report one release at the end, not one per repeat.
+    XkbSetDetectableAutoRepeat(display, True, nullptr);
+}
+
+bool windowManagerRuns(const QuestionBox& box)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(box.display, RootWindow(box.display, box.screen), atom(box, "_NET_SUPPORTING_WM_CHECK"), 0, 1,
+                       False, XA_WINDOW, &type, &format, &count, &remaining, &data);
+    if (data != nullptr) {
+        XFree(data);
+    }
+    return count == 1;
+}
+
+// Maps the box raised and gives it the keyboard focus: through the window
+// manager where one runs, so focus-stealing prevention lets it through.
+void showWindow(QuestionBox& box)
+{
+    XMapRaised(box.display, box.window);
+    XEvent event;
+    do {
+        XWindowEvent(box.display, box.window, StructureNotifyMask, &event);
+    } while (event.type != MapNotify);
+
+    if (windowManagerRuns(box)) {
+        XEvent activate{};
+        activate.xclient.type = ClientMessage;
+        activate.xclient.window = box.window;
+        activate.xclient.message_type = atom(box, "_NET_ACTIVE_WINDOW");
+        activate.xclient.format = 32;
+        activate.xclient.data.l[0] = 1; // from an application
+        activate.xclient.data.l[1] = CurrentTime;
+        XSendEvent(box.display, RootWindow(box.display, box.screen), False,
+                   SubstructureRedirectMask | SubstructureNotifyMask, &activate);
+    } else {
+        XSetInputFocus(box.display, box.window, RevertToPointerRoot, CurrentTime);
+    }
+}
+
+void setColour(const QuestionBox& box, unsigned long rgb)
+{
+    XColor colour{};
+    colour.red = static_cast<unsigned short>(((rgb >> 16) & 0xFF) * 0x101);
+    colour.green = static_cast<unsigned short>(((rgb >> 8) & 0xFF) * 0x101);
+    colour.blue = static_cast<unsigned short>((rgb & 0xFF) * 0x101);
+    XAllocColor(box.display, DefaultColormap(box.display, box.screen), &colour);
+    XSetForeground(box.display, box.gc, colour.pixel);
+}
+
+void fillRect(const QuestionBox& box, const Rect& rect, unsigned long rgb)
+{
+    setColour(box, rgb);
+    XFillRectangle(box.display, box.canvas, box.gc, rect.x, rect.y, static_cast<unsigned>(rect.width),
+                   static_cast<unsigned>(rect.height));
+}
+
+void outlineRect(const QuestionBox& box, const Rect& rect, unsigned long rgb, int thickness)
+{
+    for (int i = 0; i < thickness; ++i) {
+        setColour(box, rgb);
+        XDrawRectangle(box.display, box.canvas, box.gc, rect.x + i, rect.y + i,
+                       static_cast<unsigned>(rect.width - 1 - 2 * i), static_cast<unsigned>(rect.height - 1 - 2 * i));
+    }
+}
+
+void drawText(const QuestionBox& box, XftFont* font, int x, int baseline, const char* text, unsigned long rgb)
+{
+    const int length = static_cast<int>(std::strlen(text));
+    if (font == nullptr) {
+        setColour(box, rgb);
+        XDrawString(box.display, box.canvas, box.gc, x, baseline, text, length);
+        return;
+    }
+    XRenderColor renderColour{static_cast<unsigned short>(((rgb >> 16) & 0xFF) * 0x101),
+                              static_cast<unsigned short>(((rgb >> 8) & 0xFF) * 0x101),
+                              static_cast<unsigned short>((rgb & 0xFF) * 0x101), 0xFFFF};
+    XftColor colour;
+    XftColorAllocValue(box.display, DefaultVisual(box.display, box.screen), DefaultColormap(box.display, box.screen),
+                       &renderColour, &colour);
+    XftDrawStringUtf8(box.draw, &colour, font, x, baseline, reinterpret_cast<const FcChar8*>(text), length);
+    XftColorFree(box.display, DefaultVisual(box.display, box.screen), DefaultColormap(box.display, box.screen),
+                 &colour);
+}
+
+void drawIcon(const QuestionBox& box)
+{
+    const Rect& icon = box.icon;
+    setColour(box, ICON);
+    XFillArc(box.display, box.canvas, box.gc, icon.x, icon.y, static_cast<unsigned>(icon.width),
+             static_cast<unsigned>(icon.height), 0, 360 * 64);
+    XftFont* font = box.iconFont;
+    const int markX = icon.x + (icon.width - textWidth(box, font, "?")) / 2;
+    const int markBaseline = icon.y + (icon.height - lineHeight(box, font)) / 2 + ascent(box, font);
+    drawText(box, font, markX, markBaseline, "?", ICON_MARK);
+}
+
+void drawButton(const QuestionBox& box, Button button)
+{
+    const Rect& rect = box.buttons[button];
+    const bool pressed = box.mouseDown == button && box.hover == button;
+    const bool keyPressed = box.heldKey != 0 && box.focus == button &&
+                            (XkbKeycodeToKeysym(box.display, static_cast<KeyCode>(box.heldKey), 0, 0) == XK_space);
+    const unsigned long face =
+        pressed || keyPressed ? BUTTON_PRESSED : (box.hover == button ? BUTTON_HOVER : BUTTON_FACE);
+    fillRect(box, rect, face);
+    const bool focused = box.focus == button;
+    outlineRect(box, rect, focused ? FOCUS_BORDER : BUTTON_BORDER, focused ? scaled(box, 2) : 1);
+
+    const char* label = BUTTON_LABELS[button];
+    const int shift = pressed || keyPressed ? 1 : 0;
+    const int x = rect.x + (rect.width - textWidth(box, box.textFont, label)) / 2 + shift;
+    const int baseline = rect.y + (rect.height - lineHeight(box, box.textFont)) / 2 + ascent(box, box.textFont) + shift;
+    drawText(box, box.textFont, x, baseline, label, TEXT);
+}
+
+void redraw(const QuestionBox& box)
+{
+    fillRect(box, {0, 0, box.width, box.height}, BACKGROUND);
+    drawIcon(box);
+    drawText(box, box.textFont, box.textX, box.textBaseline, box.text, TEXT);
+    for (int button = 0; button < BUTTON_COUNT; ++button) {
+        drawButton(box, static_cast<Button>(button));
+    }
+    XCopyArea(box.display, box.canvas, box.window, box.gc, 0, 0, static_cast<unsigned>(box.width),
+              static_cast<unsigned>(box.height), 0, 0);
+}
+
+Button buttonAt(const QuestionBox& box, int x, int y)
+{
+    for (int button = 0; button < BUTTON_COUNT; ++button) {
+        if (box.buttons[button].contains(x, y)) {
+            return static_cast<Button>(button);
+        }
+    }
+    return NO_BUTTON;
+}
+
+void answer(QuestionBox& box, bool yes)
+{
+    box.answered = true;
+    box.yes = yes;
+}
+
+void handleKeyPress(QuestionBox& box, const XKeyEvent& key)
+{
+    box.heldKey = key.keycode;
+    switch (XLookupKeysym(const_cast<XKeyEvent*>(&key), 0)) {
+    case XK_Tab:
+    case XK_ISO_Left_Tab:
+    case XK_Left:
+    case XK_Right:
+    case XK_Up:
+    case XK_Down:
+        box.focus = box.focus == YES ? NO : YES;
+        break;
+    default:
+        break;
+    }
+}
+
+void handleKeyRelease(QuestionBox& box, const XKeyEvent& key)
+{
+    if (key.keycode != box.heldKey) {
+        return; // its press came before the box was there
+    }
+    box.heldKey = 0;
+    switch (XLookupKeysym(const_cast<XKeyEvent*>(&key), 0)) {
+    case XK_Return:
+    case XK_KP_Enter:
+    case XK_space:
+        answer(box, box.focus == YES);
+        break;
+    case XK_y:
+        answer(box, true);
+        break;
+    case XK_n:
+    case XK_Escape:
+        answer(box, false);
+        break;
+    default:
+        break;
+    }
+}
+
+void handleEvent(QuestionBox& box, XEvent& event)
+{
+    switch (event.type) {
+    case Expose:
+        break;
+    case KeyPress:
+        handleKeyPress(box, event.xkey);
+        break;
+    case KeyRelease:
+        handleKeyRelease(box, event.xkey);
+        break;
+    case MotionNotify:
+        box.hover = buttonAt(box, event.xmotion.x, event.xmotion.y);
+        break;
+    case LeaveNotify:
+        box.hover = NO_BUTTON;
+        break;
+    case ButtonPress:
+        if (event.xbutton.button == Button1) {
+            box.mouseDown = buttonAt(box, event.xbutton.x, event.xbutton.y);
+            box.hover = box.mouseDown;
+            if (box.mouseDown != NO_BUTTON) {
+                box.focus = box.mouseDown;
+            }
+        }
+        break;
+    case ButtonRelease:
+        if (event.xbutton.button == Button1) {
+            const Button released = buttonAt(box, event.xbutton.x, event.xbutton.y);
+            if (released != NO_BUTTON && released == box.mouseDown) {
+                answer(box, released == YES);
+            }
+            box.mouseDown = NO_BUTTON;
+        }
+        break;
+    case ClientMessage:
+        if (static_cast<Atom>(event.xclient.data.l[0]) == box.deleteWindow) {
+            answer(box, false);
+        }
+        break;
+    default:
+        return;
+    }
+    redraw(box);
+}
+
+void runBox(QuestionBox& box)
+{
+    while (!box.answered) {
+        XEvent event;
+        XNextEvent(box.display, &event);
+        if (event.xany.window == box.window) {
+            handleEvent(box, event);
+        }
+    }
+}
+
+// Frees what openBox and createWindow made, whatever step failed.
+void closeBox(QuestionBox& box)
+{
+    if (box.display == nullptr) {
+        return;
+    }
+    if (box.draw != nullptr) {
+        XftDrawDestroy(box.draw);
+    }
+    for (XftFont* font : {box.textFont, box.iconFont}) {
+        if (font != nullptr) {
+            XftFontClose(box.display, font);
+        }
+    }
+    if (box.coreFont != nullptr) {
+        XFreeFont(box.display, box.coreFont);
+    }
+    if (box.gc != nullptr) {
+        XFreeGC(box.display, box.gc);
+    }
+    if (box.canvas != None) {
+        XFreePixmap(box.display, box.canvas);
+    }
+    if (box.window != None) {
+        XDestroyWindow(box.display, box.window);
+    }
+    XCloseDisplay(box.display);
+}
+
+} // namespace
+
+bool askYesNo(const char* text, const char* caption, const char* displayName)
+{
+    QuestionBox box;
+    if (openBox(box, displayName)) {
+        layOut(box, text);
+        createWindow(box, caption);
+        showWindow(box);
+        runBox(box);
+    }
+    closeBox(box);
+    return box.answered && box.yes;
+}

@@ -1,0 +1,252 @@
+// The yes/no box on the virtual display, answered with real key and pointer
+// events. Each case asks in a child process, whose exit status carries the
+// answer.
+#include <optional>
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/question.h"
+#include "support/virtual_display.h"
+#include "support/x_client.h"
+
+namespace {
+
+const auto* const virtualDisplay = testing::AddGlobalTestEnvironment(new VirtualDisplay);
+
+const char* const CAPTION = "Start FullScreen?";
+
+enum Answer { YES_ANSWER, NO_ANSWER, NO_ANSWER_YET };
+
+// Asks the question in a child process.
+pid_t askInChild(const char* displayName = nullptr)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        _exit(askYesNo("Click Yes to go to full screen (Recommended)", CAPTION, displayName) ? 0 : 1);
+    }
+    return child;
+}
+
+Answer waitForAnswer(pid_t child, int timeoutMs = 5000)
+{
+    for (int waited = 0; waited <= timeoutMs; waited += 5) {
+        int status = 0;
+        if (waitpid(child, &status, WNOHANG) == child) {
+            return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? YES_ANSWER : NO_ANSWER;
+        }
+        sleepMs(5);
+    }
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    return NO_ANSWER_YET;
+}
+
+// The two buttons, found as the two wide runs of non-background pixels
+// across the lower part of the box: Yes, then No.
+struct ButtonCentres {
+    int yesX = 0, noX = 0, y = 0;
+};
+
+std::optional<ButtonCentres> findButtons(const Image& box)
+{
+    const int y = box.height * 3 / 4;
+    const std::uint32_t background = box.at(1, 1);
+    std::vector<std::pair<int, int>> runs;
+    for (int x = 0; x < box.width; ++x) {
+        if (box.at(x, y) == background) {
+            continue;
+        }
+        if (runs.empty() || runs.back().second != x - 1) {
+            runs.emplace_back(x, x);
+        }
+        runs.back().second = x;
+    }
+    std::erase_if(runs, [](const auto& run) { return run.second - run.first < 30; });
+    if (runs.size() != 2) {
+        return std::nullopt;
+    }
+    return ButtonCentres{(runs[0].first + runs[0].second) / 2, (runs[1].first + runs[1].second) / 2, y};
+}
+
+class QuestionBox : public testing::Test {
+protected:
+    void SetUp() override { display = openTestDisplay(); }
+
+    void TearDown() override
+    {
+        if (child > 0) {
+            kill(child, SIGKILL);
+            waitpid(child, nullptr, 0);
+        }
+        closeTestDisplay(display);
+    }
+
+    // Asks, and waits until the box is on screen with the keyboard focus.
+    void ask()
+    {
+        ASSERT_TRUE(waitUntilGone(display, CAPTION)) << "an earlier box is still there";
+        child = askInChild();
+        box = waitForWindow(display, CAPTION);
+        ASSERT_NE(box, 0UL) << "no box";
+        ASSERT_TRUE(waitForFocus(display, box)) << "the box did not take the focus";
+    }
+
+    // Waits until the box has drawn its buttons, and finds them.
+    ButtonCentres buttons()
+    {
+        for (int waited = 0; waited < 5000; waited += 10) {
+            if (const auto found = findButtons(captureWindow(display, box))) {
+                return *found;
+            }
+            sleepMs(10);
+        }
+        ADD_FAILURE() << "no buttons drawn";
+        return {};
+    }
+
+    Answer answer()
+    {
+        const Answer result = waitForAnswer(child);
+        child = -1;
+        return result;
+    }
+
+    void click(int x, int y)
+    {
+        movePointer(display, box, x, y);
+        pressButton(display);
+        releaseButton(display);
+    }
+
+    XDisplay* display = nullptr;
+    XWindow box = 0;
+    pid_t child = -1;
+};
+
+struct AnswerCase {
+    const char* name;
+    std::vector<XKeySym> keys; // tapped in turn
+    Answer expected;
+};
+
+void PrintTo(const AnswerCase& answerCase, std::ostream* out)
+{
+    *out << answerCase.name;
+}
+
+class QuestionBoxKeys : public QuestionBox, public testing::WithParamInterface<AnswerCase> {};
+
+// Yes has the focus at first; Tab and the arrows move it between the two.
+const AnswerCase KEY_CASES[] = {
+    {"Enter", {XK_Return}, YES_ANSWER},
+    {"KeypadEnter", {XK_KP_Enter}, YES_ANSWER},
+    {"Space", {XK_space}, YES_ANSWER},
+    {"Y", {XK_y}, YES_ANSWER},
+    {"N", {XK_n}, NO_ANSWER},
+    {"Escape", {XK_Escape}, NO_ANSWER},
+    {"TabThenEnter", {XK_Tab, XK_Return}, NO_ANSWER},
+    {"TabTabThenEnter", {XK_Tab, XK_Tab, XK_Return}, YES_ANSWER},
+    {"RightThenSpace", {XK_Right, XK_space}, NO_ANSWER},
+    {"LeftThenKeypadEnter", {XK_Left, XK_KP_Enter}, NO_ANSWER},
+    {"DownUpThenEnter", {XK_Down, XK_Up, XK_Return}, YES_ANSWER},
+    {"OtherKeysThenY", {XK_a, XK_1, XK_F1, XK_y}, YES_ANSWER},
+};
+
+TEST_P(QuestionBoxKeys, AnswersAsTheKeysSay)
+{
+    ask();
+    for (const XKeySym key : GetParam().keys) {
+        tapKey(display, key);
+    }
+    EXPECT_EQ(answer(), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, QuestionBoxKeys, testing::ValuesIn(KEY_CASES),
+                         [](const testing::TestParamInfo<AnswerCase>& c) { return std::string(c.param.name); });
+
+TEST_F(QuestionBox, KeyPressedBeforeTheBoxAppearedDoesNotAnswerOnItsRelease)
+{
+    pressKey(display, XK_Return);
+    ask();
+    releaseKey(display, XK_Return);
+    tapKey(display, XK_n);
+    EXPECT_EQ(answer(), NO_ANSWER);
+}
+
+TEST_F(QuestionBox, ClickOnAButtonAnswersIt)
+{
+    for (const Answer expected : {YES_ANSWER, NO_ANSWER}) {
+        ask();
+        const ButtonCentres centres = buttons();
+        click(expected == YES_ANSWER ? centres.yesX : centres.noX, centres.y);
+        EXPECT_EQ(answer(), expected);
+    }
+}
+
+// Pressed on one button and released on the other, a click answers
+// nothing; N then answers No. Each way round catches a box that answers
+// with the button under the press or under the release.
+TEST_F(QuestionBox, PressOnOneButtonAndReleaseOnTheOtherAnswersNothing)
+{
+    for (const bool fromYes : {true, false}) {
+        SCOPED_TRACE(fromYes ? "from Yes to No" : "from No to Yes");
+        ask();
+        const ButtonCentres centres = buttons();
+        movePointer(display, box, fromYes ? centres.yesX : centres.noX, centres.y);
+        pressButton(display);
+        movePointer(display, box, fromYes ? centres.noX : centres.yesX, centres.y);
+        releaseButton(display);
+        tapKey(display, XK_n);
+        EXPECT_EQ(answer(), NO_ANSWER);
+    }
+}
+
+TEST_F(QuestionBox, ClosingTheBoxAnswersNo)
+{
+    ask();
+    sendDeleteWindow(display, box);
+    EXPECT_EQ(answer(), NO_ANSWER);
+}
+
+TEST_F(QuestionBox, WithoutADisplayTheAnswerIsNo)
+{
+    child = askInChild(":999");
+    EXPECT_EQ(answer(), NO_ANSWER);
+}
+
+TEST_F(QuestionBox, IsAFixedSizeDialogCentredOnTheScreen)
+{
+    ask();
+    const Geometry geometry = windowGeometry(display, box);
+    EXPECT_NEAR(geometry.x + geometry.width / 2, 1024 / 2, 1);
+    EXPECT_NEAR(geometry.y + geometry.height / 2, 768 / 2, 1);
+    const WindowManners manners = windowManners(display, box);
+    EXPECT_EQ(manners.utf8Title, CAPTION);
+    EXPECT_EQ(manners.windowType, "_NET_WM_WINDOW_TYPE_DIALOG");
+    EXPECT_EQ(manners.instanceName, "kestrabel");
+    EXPECT_EQ(manners.className, "Kestrabel");
+    EXPECT_EQ(manners.minSize, std::make_pair(geometry.width, geometry.height));
+    EXPECT_EQ(manners.maxSize, std::make_pair(geometry.width, geometry.height));
+    EXPECT_TRUE(manners.acceptsDelete);
+}
+
+TEST_F(QuestionBox, ScalesWithTheXftDpiResource)
+{
+    ask();
+    const Geometry normal = windowGeometry(display, box);
+    tapKey(display, XK_n);
+    answer();
+
+    setRootResources(display, "Xft.dpi:\t192\n");
+    ask();
+    const Geometry doubled = windowGeometry(display, box);
+    setRootResources(display, nullptr);
+    // Hinted glyphs do not scale exactly.
+    EXPECT_NEAR(doubled.width, 2 * normal.width, normal.width / 5);
+    EXPECT_NEAR(doubled.height, 2 * normal.height, normal.height / 5);
+}
+
+} // namespace
