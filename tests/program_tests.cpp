@@ -1,4 +1,6 @@
 // The real executable on the virtual display, driven with real key events.
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 #include "support/running_program.h"
@@ -11,6 +13,8 @@ namespace {
 
 const auto* const virtualDisplay = testing::AddGlobalTestEnvironment(new VirtualDisplay);
 
+std::string driverIdentification();
+
 const std::string KEY_HELP = "\nTouches :\n"
                              "\ta - Activation/Arret de l'antialiasing\n"
                              "\tp - Mode pause\n"
@@ -20,12 +24,15 @@ const std::string CREDITS = "\nAuteur: Elvarin Quessadel\nhttps://quessadel.exam
 // The driver strings that a GLUT window on the test display reports.
 std::string driverIdentification()
 {
+    static std::string text;
+    if (!text.empty()) {
+        return text;
+    }
     int argc = 1;
     char name[] = "program_tests";
     char* argv[] = {name, nullptr};
     glutInit(&argc, argv);
     glutCreateWindow("driver strings");
-    std::string text;
     for (const GLenum query : {GLenum{GL_VENDOR}, GLenum{GL_RENDERER}, GLenum{GL_VERSION}}) {
         text += reinterpret_cast<const char*>(glGetString(query));
         text += '\n';
@@ -70,6 +77,46 @@ TEST_F(Program, PrintsTheBannerAndOnEscTheCreditsLastWithStatusOne)
     quit();
     // Standard output is a pipe here, so nothing reaches it before the exit.
     EXPECT_EQ(program.child.out, expected);
+}
+
+// On a terminal the banner would show at once: it must not come before the
+// answer, nor any window before the question.
+TEST_F(Program, AsksFirstAndPrintsOnlyOnceTheWindowExists)
+{
+    program = startProgram({}, {}, true);
+    const XWindow box = waitForWindow(program.display, QUESTION_TITLE);
+    ASSERT_NE(box, 0UL);
+    sleepMs(200);
+    drainOutput(program.child);
+    EXPECT_EQ(program.child.out, "");
+    EXPECT_EQ(findWindow(program.display, WINDOW_TITLE), 0UL);
+    EXPECT_EQ(topLevelWindows(program.display), std::vector<XWindow>{box});
+
+    ASSERT_TRUE(answerQuestion(program, XK_n));
+    ASSERT_TRUE(waitForArmWindow(program));
+    EXPECT_EQ(findWindow(program.display, QUESTION_TITLE), 0UL) << "the box outlived the answer";
+    drainOutput(program.child);
+    EXPECT_EQ(program.child.out, driverIdentification() + KEY_HELP);
+    quit();
+}
+
+// Xvfb cannot switch video modes, so Yes falls back to the same window.
+TEST_F(Program, YesWhereGameModeIsImpossibleGivesTheWindow)
+{
+    program = startProgram();
+    ASSERT_TRUE(answerQuestion(program, XK_y));
+    ASSERT_TRUE(waitForArmWindow(program)) << program.child.err;
+    const Geometry geometry = windowGeometry(program.display, program.window);
+    EXPECT_EQ(std::make_pair(geometry.width, geometry.height), std::make_pair(350, 350));
+    quit();
+    EXPECT_EQ(program.child.out, driverIdentification() + KEY_HELP + CREDITS);
+}
+
+// The box must open where GLUT will, even when DISPLAY names another server.
+TEST_F(Program, AsksOnTheDisplayThatTheDisplayOptionNames)
+{
+    launch({"-display", std::getenv("DISPLAY")}, {"DISPLAY=:999"});
+    quit();
 }
 
 struct WindowCase {

@@ -5,6 +5,8 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
+#include <termios.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,13 +27,27 @@ void readInto(int fd, std::string& text)
     }
 }
 
+// A terminal that passes output through unchanged, as its two ends.
+bool openRawTerminal(int ends[2])
+{
+    if (openpty(&ends[0], &ends[1], nullptr, nullptr, nullptr) != 0) {
+        return false;
+    }
+    termios settings{};
+    tcgetattr(ends[1], &settings);
+    cfmakeraw(&settings);
+    tcsetattr(ends[1], TCSANOW, &settings);
+    return true;
+}
+
 } // namespace
 
-ChildProcess startChild(const std::vector<std::string>& argv, const std::vector<std::string>& environment)
+ChildProcess startChild(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+                        bool stdoutIsTerminal)
 {
     int out[2];
     int err[2];
-    if (pipe(out) != 0 || pipe(err) != 0) {
+    if (!(stdoutIsTerminal ? openRawTerminal(out) : pipe(out) == 0) || pipe(err) != 0) {
         return {};
     }
     ChildProcess child;

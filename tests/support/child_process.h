@@ -15,8 +15,10 @@ struct ChildProcess {
 };
 
 // Starts the program with the given arguments (argv[0] is the program) and
-// extra NAME=VALUE environment entries. The child dies with the test.
-ChildProcess startChild(const std::vector<std::string>& argv, const std::vector<std::string>& environment = {});
+// extra NAME=VALUE environment entries. Its standard output is a pipe, or a
+// terminal when stdoutIsTerminal. The child dies with the test.
+ChildProcess startChild(const std::vector<std::string>& argv, const std::vector<std::string>& environment = {},
+                        bool stdoutIsTerminal = false);
 
 // Reads whatever the child has written so far, without blocking.
 void drainOutput(ChildProcess& child);

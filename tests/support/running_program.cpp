@@ -2,12 +2,13 @@
 
 #include <sys/wait.h>
 
-RunningProgram startProgram(const std::vector<std::string>& arguments, const std::vector<std::string>& environment)
+RunningProgram startProgram(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
+                            bool stdoutIsTerminal)
 {
     RunningProgram program;
     std::vector<std::string> argv{KESTRABEL_PATH};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    program.child = startChild(argv, environment);
+    program.child = startChild(argv, environment, stdoutIsTerminal);
     program.display = openTestDisplay();
     return program;
 }

@@ -16,9 +16,10 @@ struct RunningProgram {
     XWindow window = 0;          // the arm's window, 0 when none appeared
 };
 
-// Starts the program with the given arguments and environment entries.
+// Starts the program with the given arguments and environment entries,
+// its standard output a pipe or, if asked, a terminal.
 RunningProgram startProgram(const std::vector<std::string>& arguments = {},
-                            const std::vector<std::string>& environment = {});
+                            const std::vector<std::string>& environment = {}, bool stdoutIsTerminal = false);
 
 // Waits for the full-screen question and answers it with a key.
 bool answerQuestion(RunningProgram& program, XKeySym key);

@@ -11,6 +11,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/xf86vmode.h>
 
 namespace {
 
@@ -120,6 +121,27 @@ std::string windowTitle(Display* display, Window window)
 Window findWindow(Display* display, const std::string& title)
 {
     return searchTree(display, DefaultRootWindow(display), title);
+}
+
+std::vector<Window> topLevelWindows(Display* display)
+{
+    Window root = None;
+    Window parent = None;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    std::vector<Window> viewable;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0) {
+        return viewable;
+    }
+    for (unsigned int i = 0; i < count; ++i) {
+        if (isViewable(display, children[i])) {
+            viewable.push_back(children[i]);
+        }
+    }
+    if (children != nullptr) {
+        XFree(children);
+    }
+    return viewable;
 }
 
 Window waitForWindow(Display* display, const std::string& title, int timeoutMs)
@@ -341,4 +363,32 @@ void setRootResources(Display* display, const char* resources)
                         reinterpret_cast<const unsigned char*>(resources), static_cast<int>(std::strlen(resources)));
     }
     XSync(display, False);
+}
+
+std::pair<int, int> videoMode(Display* display)
+{
+    int dotClock = 0;
+    XF86VidModeModeLine modeLine{};
+    if (XF86VidModeGetModeLine(display, DefaultScreen(display), &dotClock, &modeLine) == 0) {
+        return {-1, -1};
+    }
+    if (modeLine.privsize > 0) {
+        XFree(modeLine.c_private);
+    }
+    return {modeLine.hdisplay, modeLine.vdisplay};
+}
+
+Image captureVisibleScreen(Display* display)
+{
+    const auto [width, height] = videoMode(display);
+    Image screen = captureWindow(display, DefaultRootWindow(display));
+    Image visible;
+    visible.width = width;
+    visible.height = height;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            visible.pixels.push_back(screen.at(x, y));
+        }
+    }
+    return visible;
 }

@@ -43,6 +43,9 @@ void closeTestDisplay(XDisplay* display);
 // The viewable window whose WM_NAME is title, or 0.
 XWindow findWindow(XDisplay* display, const std::string& title);
 
+// The viewable children of the root window.
+std::vector<XWindow> topLevelWindows(XDisplay* display);
+
 // Waits up to timeoutMs for findWindow to succeed.
 XWindow waitForWindow(XDisplay* display, const std::string& title, int timeoutMs = 10000);
 
@@ -77,6 +80,12 @@ struct WindowManners {
     bool acceptsDelete = false; // WM_DELETE_WINDOW in WM_PROTOCOLS
 };
 WindowManners windowManners(XDisplay* display, XWindow window);
+
+// The width and height of the video mode the screen shows now.
+std::pair<int, int> videoMode(XDisplay* display);
+
+// The part of the screen that the video mode shows, from its top-left.
+Image captureVisibleScreen(XDisplay* display);
 
 // Sets the root window's RESOURCE_MANAGER text, or deletes it for null.
 void setRootResources(XDisplay* display, const char* resources);

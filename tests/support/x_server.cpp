@@ -85,6 +85,26 @@ XServer startXvfb()
     return startXServer({"Xvfb", "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"});
 }
 
+std::string dummyXorgUnavailable()
+{
+    if (geteuid() != 0) {
+        return "Xorg with the dummy driver needs root here";
+    }
+    if (access("/usr/lib/xorg/Xorg", X_OK) != 0) {
+        return "Xorg is not installed (package xserver-xorg-core)";
+    }
+    if (access("/usr/lib/xorg/modules/drivers/dummy_drv.so", R_OK) != 0) {
+        return "the dummy video driver is not installed (package xserver-xorg-video-dummy)";
+    }
+    return {};
+}
+
+XServer startDummyXorg(const std::string& configFile, const std::string& logDirectory)
+{
+    return startXServer({"Xorg", "-config", configFile, "-logfile", logDirectory + "/Xorg.log", "-noreset", "-nolisten",
+                         "tcp", "-novtswitch", "-sharevts"});
+}
+
 void stopXServer(XServer& server)
 {
     if (server.pid > 0) {

@@ -1,0 +1,141 @@
+// Full screen on a server that can switch video modes: Xorg with the dummy
+// driver, a 1024x768 desktop at depth 16.
+#include <cstdlib>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+
+#include "support/running_program.h"
+#include "support/x_server.h"
+
+namespace {
+
+const std::pair<int, int> DESKTOP{1024, 768};
+const std::pair<int, int> FULL_SCREEN{640, 480};
+
+class DummyXorg : public testing::Environment {
+public:
+    void SetUp() override
+    {
+        const std::string unavailable = dummyXorgUnavailable();
+        if (!unavailable.empty()) {
+            const char* ci = std::getenv("CI");
+            if (ci != nullptr && std::string(ci) == "true") {
+                FAIL() << unavailable;
+            }
+            GTEST_SKIP() << unavailable;
+        }
+        char logDirectory[] = "/tmp/kestrabel-xorg-XXXXXX";
+        ASSERT_NE(mkdtemp(logDirectory), nullptr);
+        logs = logDirectory;
+        server = startDummyXorg(XORG_DUMMY_CONFIG, logs);
+        ASSERT_FALSE(server.display.empty()) << "Xorg did not start; see " << logs << "/Xorg.log";
+        setenv("DISPLAY", server.display.c_str(), 1);
+    }
+
+    void TearDown() override
+    {
+        stopXServer(server);
+        if (!logs.empty()) {
+            std::filesystem::remove_all(logs);
+        }
+    }
+
+private:
+    XServer server;
+    std::string logs;
+};
+
+const auto* const dummyXorg = testing::AddGlobalTestEnvironment(new DummyXorg);
+
+// freeglut's game-mode surface: a bare override-redirect window.
+const std::string GAME_MODE_TITLE = "FREEGLUT";
+
+class GameMode : public testing::Test {
+protected:
+    void TearDown() override { closeProgram(program); }
+
+    // Starts the program, answers Yes and waits for the switch.
+    void enterFullScreen()
+    {
+        program = startProgram();
+        ASSERT_EQ(videoMode(program.display), DESKTOP);
+        ASSERT_TRUE(answerQuestion(program, XK_y));
+        program.window = waitForWindow(program.display, GAME_MODE_TITLE);
+        ASSERT_NE(program.window, 0UL) << program.child.err;
+        for (int waited = 0; waited < 5000 && videoMode(program.display) != FULL_SCREEN; waited += 10) {
+            sleepMs(10);
+        }
+        ASSERT_EQ(videoMode(program.display), FULL_SCREEN);
+    }
+
+    // Waits until the server shows the desktop's video mode again.
+    bool desktopRestored()
+    {
+        for (int waited = 0; waited < 5000; waited += 10) {
+            if (videoMode(program.display) == DESKTOP) {
+                return true;
+            }
+            sleepMs(10);
+        }
+        return false;
+    }
+
+    RunningProgram program;
+};
+
+TEST_F(GameMode, YesSwitchesTo640x480AndDrawsTheWholeArmAtThatSize)
+{
+    enterFullScreen();
+    // The surface has the mode's size, not the desktop's.
+    for (int waited = 0; waited < 5000 && windowGeometry(program.display, program.window).width != 640; waited += 10) {
+        sleepMs(10);
+    }
+    const Geometry surface = windowGeometry(program.display, program.window);
+    EXPECT_EQ(std::make_pair(surface.width, surface.height), FULL_SCREEN);
+
+    // In a 350x350 window the arm spans at least 41..317 across and its
+    // shoulder stays near the bottom; enlarged by 480/350 about the centre
+    // that is 136..513 and the lower fifth of the 640x480 picture.
+    for (int waited = 0; waited < 5000 && countLit(captureVisibleScreen(program.display)) == 0; waited += 10) {
+        sleepMs(10);
+    }
+    tapKey(program.display, XK_p);
+    const Box arm = litBox(captureVisibleScreen(program.display));
+    ASSERT_FALSE(arm.empty()) << "nothing visible";
+    EXPECT_GE(arm.left, 130);
+    EXPECT_LE(arm.right, 520);
+    EXPECT_LE(arm.bottom, 100);
+    EXPECT_LT(arm.top, 470);
+}
+
+TEST_F(GameMode, EscRestoresTheDesktopModeAndEndsWithStatusOne)
+{
+    enterFullScreen();
+    tapKey(program.display, XK_Escape);
+    EXPECT_EQ(exitCode(waitChild(program.child)), 1);
+    EXPECT_TRUE(desktopRestored());
+    EXPECT_NE(program.child.out.find("\nAuteur: Elvarin Quessadel\n"), std::string::npos);
+}
+
+class GameModeSignal : public GameMode, public testing::WithParamInterface<int> {};
+
+TEST_P(GameModeSignal, RestoresTheDesktopModeAndEndsByTheSignalWithoutCredits)
+{
+    enterFullScreen();
+    kill(program.child.pid, GetParam());
+    const int status = waitChild(program.child);
+    ASSERT_NE(status, -1) << "still running";
+    EXPECT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WIFSIGNALED(status) ? WTERMSIG(status) : 0, GetParam());
+    EXPECT_TRUE(desktopRestored());
+    EXPECT_EQ(program.child.out.find("Auteur"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, GameModeSignal, testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const testing::TestParamInfo<int>& signal) { return std::string(sigabbrev_np(signal.param)); });
+
+} // namespace
