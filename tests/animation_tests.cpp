@@ -62,7 +62,7 @@ protected:
 struct StoredAngle {
     std::int32_t time; // ms after the seed, calls 10 ms apart
     JointIndex joint;
-    float angle;       // the exact 32-bit float stored
+    float angle; // the exact 32-bit float stored
     bool rising;
 };
 

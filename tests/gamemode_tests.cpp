@@ -136,6 +136,8 @@ TEST_P(GameModeSignal, RestoresTheDesktopModeAndEndsByTheSignalWithoutCredits)
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, GameModeSignal, testing::Values(SIGINT, SIGTERM, SIGHUP),
-                         [](const testing::TestParamInfo<int>& signal) { return std::string(sigabbrev_np(signal.param)); });
+                         [](const testing::TestParamInfo<int>& signal) {
+                             return std::string(sigabbrev_np(signal.param));
+                         });
 
 } // namespace

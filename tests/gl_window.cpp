@@ -1,5 +1,6 @@
 #include "gl_window.h"
 
+#include "support/gl_driver.h"
 #include "support/virtual_display.h"
 
 // After GoogleTest, whose names Xlib's macros would break.
@@ -40,6 +41,7 @@ public:
         glutInitWindowSize(350, 350);
         glutInitWindowPosition(100, 100);
         glutCreateWindow("scene_tests");
+        keepGlDriverLoaded();
         glutDisplayFunc(countDisplay);
         glutReshapeFunc(setupView);
         initScene();

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/gl_driver.h"
 #include "support/running_program.h"
 #include "support/virtual_display.h"
 
@@ -33,6 +34,7 @@ std::string driverIdentification()
     char* argv[] = {name, nullptr};
     glutInit(&argc, argv);
     glutCreateWindow("driver strings");
+    keepGlDriverLoaded();
     for (const GLenum query : {GLenum{GL_VENDOR}, GLenum{GL_RENDERER}, GLenum{GL_VERSION}}) {
         text += reinterpret_cast<const char*>(glGetString(query));
         text += '\n';
@@ -201,8 +203,7 @@ TEST_F(Program, AntialiasingWidensTheLinesInPureWhiteAndAgainRestoresThePicture)
 
     tap(XK_a);
     sleepMs(300);
-    EXPECT_EQ(captureWindow(program.display, program.window).pixels, sharp.pixels)
-        << "a key redrew the paused picture";
+    EXPECT_EQ(captureWindow(program.display, program.window).pixels, sharp.pixels) << "a key redrew the paused picture";
     const Image smooth = redrawnPicture();
     EXPECT_GT(countLit(smooth), countLit(sharp) * 3 / 2);
     for (const std::uint32_t pixel : smooth.pixels) {

@@ -1,6 +1,7 @@
 // The yes/no box on the virtual display, answered with real key and pointer
 // events. Each case asks in a child process, whose exit status carries the
 // answer.
+#include <cstdlib>
 #include <optional>
 
 #include <gtest/gtest.h>
@@ -18,14 +19,15 @@ const auto* const virtualDisplay = testing::AddGlobalTestEnvironment(new Virtual
 
 const char* const CAPTION = "Start FullScreen?";
 
-enum Answer { YES_ANSWER, NO_ANSWER, NO_ANSWER_YET };
+enum Answer { YES_ANSWER, NO_ANSWER, NO_ANSWER_YET, ASKING_FAILED };
 
-// Asks the question in a child process.
+// Asks the question in a child process, which exits with 0 for Yes and 1
+// for No; through exit(), so the sanitizers check it for leaks.
 pid_t askInChild(const char* displayName = nullptr)
 {
     const pid_t child = fork();
     if (child == 0) {
-        _exit(askYesNo("Click Yes to go to full screen (Recommended)", CAPTION, displayName) ? 0 : 1);
+        std::exit(askYesNo("Click Yes to go to full screen (Recommended)", CAPTION, displayName) ? 0 : 1);
     }
     return child;
 }
@@ -35,7 +37,10 @@ Answer waitForAnswer(pid_t child, int timeoutMs = 5000)
     for (int waited = 0; waited <= timeoutMs; waited += 5) {
         int status = 0;
         if (waitpid(child, &status, WNOHANG) == child) {
-            return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? YES_ANSWER : NO_ANSWER;
+            if (!WIFEXITED(status) || WEXITSTATUS(status) > 1) {
+                return ASKING_FAILED;
+            }
+            return WEXITSTATUS(status) == 0 ? YES_ANSWER : NO_ANSWER;
         }
         sleepMs(5);
     }

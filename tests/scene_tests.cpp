@@ -141,8 +141,8 @@ TEST(StartUp, InitSceneLeavesTheStartState)
         std::int32_t msPerDegree;
         float maxAngle, minAngle;
     };
-    const Start starts[JOINT_COUNT] = {{70, 30, 0},  {60, 75, 0},  {45, 55, 0},  {30, 0, -65}, {30, 55, 0},
-                                       {30, 0, -65}, {25, 55, 0},  {35, 0, -65}, {60, 0, -55}, {30, 65, 0}};
+    const Start starts[JOINT_COUNT] = {{70, 30, 0},  {60, 75, 0}, {45, 55, 0},  {30, 0, -65}, {30, 55, 0},
+                                       {30, 0, -65}, {25, 55, 0}, {35, 0, -65}, {60, 0, -55}, {30, 65, 0}};
     for (int i = 0; i < JOINT_COUNT; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(joints[i].angle, 0.0F);

@@ -13,8 +13,8 @@
 
 namespace {
 
-const char* displayOption;                  // value of GLUT's -display option, or null
-volatile std::sig_atomic_t pendingSignal;   // an ending signal caught in game mode, or 0
+const char* displayOption;                // value of GLUT's -display option, or null
+volatile std::sig_atomic_t pendingSignal; // an ending signal caught in game mode, or 0
 
 void recordSignal(int signalNumber)
 {

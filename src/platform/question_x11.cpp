@@ -6,6 +6,7 @@
 // reached the box, so a key still held from starting the program is ignored.
 // A click counts when pressed and released over the same button.
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -40,7 +41,10 @@ constexpr unsigned long ICON_MARK = 0xFFFFFF;
 struct Rect {
     int x, y, width, height;
 
-    bool contains(int px, int py) const { return px >= x && px < x + width && py >= y && py < y + height; }
+    [[nodiscard]] bool contains(int px, int py) const
+    {
+        return px >= x && px < x + width && py >= y && py < y + height;
+    }
 };
 
 // Everything the box holds while it is shown; closeBox frees what was made.
@@ -73,7 +77,7 @@ struct QuestionBox {
 
 int scaled(const QuestionBox& box, int pixels)
 {
-    return static_cast<int>(pixels * box.scale + 0.5);
+    return static_cast<int>(std::lround(pixels * box.scale));
 }
 
 // Reads the Xft.dpi resource, which desktops set for high-density screens.
@@ -89,7 +93,7 @@ double readDpiScale(Display* display)
     XrmValue value{};
     double dpi = 0.0;
     if (XrmGetResource(database, "Xft.dpi", "Xft.Dpi", &type, &value) != 0 && value.addr != nullptr) {
-        dpi = std::atof(value.addr);
+        dpi = std::strtod(value.addr, nullptr);
     }
     XrmDestroyDatabase(database);
     return dpi > 0.0 ? std::clamp(dpi / 96.0, 0.5, 4.0) : 1.0;
@@ -228,9 +232,8 @@ void createWindow(QuestionBox& box, const char* caption)
     attributes.background_pixel = BACKGROUND;
     attributes.event_mask = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
                             PointerMotionMask | LeaveWindowMask | StructureNotifyMask | PropertyChangeMask;
-    box.window = XCreateWindow(display, root, x, y, static_cast<unsigned>(box.width),
-                               static_cast<unsigned>(box.height), 0, CopyFromParent, InputOutput, CopyFromParent,
-                               CWBackPixel | CWEventMask, &attributes);
+    box.window = XCreateWindow(display, root, x, y, static_cast<unsigned>(box.width), static_cast<unsigned>(box.height),
+                               0, CopyFromParent, InputOutput, CopyFromParent, CWBackPixel | CWEventMask, &attributes);
 
     XStoreName(display, box.window, caption);
     XChangeProperty(display, box.window, atom(box, "_NET_WM_NAME"), atom(box, "UTF8_STRING"), 8, PropModeReplace,
@@ -264,14 +267,14 @@ void createWindow(QuestionBox& box, const char* caption)
                     reinterpret_cast<const unsigned char*>(&now), 1);
 
     const int depth = DefaultDepth(display, box.screen);
-    box.canvas = XCreatePixmap(display, box.window, static_cast<unsigned>(box.width),
-                               static_cast<unsigned>(box.height), static_cast<unsigned>(depth));
+    box.canvas = XCreatePixmap(display, box.window, static_cast<unsigned>(box.width), static_cast<unsigned>(box.height),
+                               static_cast<unsigned>(depth));
     box.gc = XCreateGC(display, box.canvas, 0, nullptr);
     if (box.coreFont != nullptr) {
         XSetFont(display, box.gc, box.coreFont->fid);
     }
-    box.draw = XftDrawCreate(display, box.canvas, DefaultVisual(display, box.screen),
-                             DefaultColormap(display, box.screen));
+    box.draw =
+        XftDrawCreate(display, box.canvas, DefaultVisual(display, box.screen), DefaultColormap(display, box.screen));
 
     // Keys held down report one release at the end, not one per repeat.
     XkbSetDetectableAutoRepeat(display, True, nullptr);

@@ -1,0 +1,25 @@
+#include "support/gl_driver.h"
+
+#include <cstring>
+
+#include <dlfcn.h>
+#include <link.h>
+
+namespace {
+
+int pinDriverLibrary(dl_phdr_info* info, std::size_t /*size*/, void* /*data*/)
+{
+    const char* name = info->dlpi_name;
+    if (name != nullptr && (std::strstr(name, "_dri.so") != nullptr || std::strstr(name, "libLLVM") != nullptr)) {
+        // Already loaded: this only marks the library as never to be unloaded.
+        dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    }
+    return 0;
+}
+
+} // namespace
+
+void keepGlDriverLoaded()
+{
+    dl_iterate_phdr(pinDriverLibrary, nullptr);
+}
