@@ -94,10 +94,10 @@ int countLit(const Image& image)
     return lit;
 }
 
-Display* openTestDisplay()
+Display* openTestDisplay(const std::string& name)
 {
     XSetErrorHandler(ignoreXError);
-    Display* display = XOpenDisplay(nullptr);
+    Display* display = XOpenDisplay(name.empty() ? nullptr : name.c_str());
     EXPECT_NE(display, nullptr) << "cannot open the test display";
     return display;
 }

@@ -36,8 +36,9 @@ constexpr std::uint32_t WHITE = 0xFFFFFF;
 Box litBox(const Image& image);
 int countLit(const Image& image);
 
-// Opens DISPLAY, failing the test when it cannot; closed by closeTestDisplay.
-XDisplay* openTestDisplay();
+// Opens the named display, or DISPLAY's, failing the test when it cannot;
+// closed by closeTestDisplay.
+XDisplay* openTestDisplay(const std::string& name = "");
 void closeTestDisplay(XDisplay* display);
 
 // The viewable window whose WM_NAME is title, or 0.

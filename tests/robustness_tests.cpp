@@ -1,0 +1,320 @@
+// The real executable under faults, a hostile environment and a long run
+// of random input.
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+
+#include "support/running_program.h"
+#include "support/virtual_display.h"
+#include "support/x_server.h"
+
+// After GoogleTest, whose names Xlib's macros would break.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+namespace {
+
+const auto* const virtualDisplay = testing::AddGlobalTestEnvironment(new VirtualDisplay);
+
+const std::string CREDITS = "\nAuteur: Elvarin Quessadel\nhttps://quessadel.example/\n";
+
+// freeglut reports the frames every 200 ms, from inside a swap.
+const std::string FRAME_REPORT = "FPS";
+const std::string REPORT_FRAMES = "GLUT_FPS=200";
+
+using Clock = std::chrono::steady_clock;
+
+// Waits for a new frame report on standard error.
+bool framesComing(ChildProcess& child, int timeoutMs = 3000)
+{
+    drainOutput(child);
+    child.err.clear();
+    return waitForOutput(child, FRAME_REPORT, true, timeoutMs);
+}
+
+long residentKiB(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string field;
+    while (status >> field) {
+        if (field == "VmRSS:") {
+            long kib = 0;
+            status >> kib;
+            return kib;
+        }
+    }
+    return -1;
+}
+
+// The least of a few readings while the program runs: the GL driver maps
+// and unmaps blocks of a megabyte as the arm's poses need them.
+long steadyResidentKiB(pid_t pid)
+{
+    long least = residentKiB(pid);
+    for (int i = 0; i < 10; ++i) {
+        sleepMs(100);
+        least = std::min(least, residentKiB(pid));
+    }
+    return least;
+}
+
+int envOr(const char* name, int fallback)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0' ? std::atoi(value) : fallback;
+}
+
+class Robustness : public testing::Test {
+protected:
+    void TearDown() override { closeProgram(program); }
+
+    RunningProgram program;
+};
+
+TEST_F(Robustness, EndsWithinTwoSecondsWithAnErrorWhenTheXServerDies)
+{
+    XServer doomed = startXvfb();
+    ASSERT_FALSE(doomed.display.empty());
+    program.child = startChild({KESTRABEL_PATH}, {"DISPLAY=" + doomed.display});
+    program.display = openTestDisplay(doomed.display);
+    ASSERT_TRUE(answerQuestion(program, XK_n) && waitForArmWindow(program)) << program.child.err;
+    closeTestDisplay(program.display);
+    program.display = nullptr;
+
+    stopXServer(doomed);
+    const int status = waitChild(program.child, 2000);
+    ASSERT_NE(status, -1) << "still running 2 s after the server died";
+    EXPECT_NE(exitCode(status), 0);
+}
+
+// A long gap between two steps is one large step: the arm goes on from
+// wherever that leaves it.
+TEST_F(Robustness, GoesOnAfterBeingStoppedForSeconds)
+{
+    program = launchProgram({}, {REPORT_FRAMES});
+    ASSERT_TRUE(framesComing(program.child));
+    kill(program.child.pid, SIGSTOP);
+    sleepMs(3000);
+    kill(program.child.pid, SIGCONT);
+    ASSERT_TRUE(framesComing(program.child)) << "no frames after SIGCONT";
+    const Image first = captureWindow(program.display, program.window);
+    sleepMs(300);
+    EXPECT_NE(captureWindow(program.display, program.window).pixels, first.pixels) << "the arm no longer moves";
+    tapKey(program.display, XK_Escape);
+    EXPECT_EQ(exitCode(waitChild(program.child)), 1);
+}
+
+// Closing is GLUT's business: it exits with status 0, without the credits.
+TEST_F(Robustness, WindowManagerCloseEndsAsGlutDoesWithStatusZero)
+{
+    program = launchProgram();
+    sendDeleteWindow(program.display, program.window);
+    EXPECT_EQ(exitCode(waitChild(program.child)), 0);
+    EXPECT_EQ(program.child.out.find("Auteur"), std::string::npos);
+}
+
+// Random keys that GLUT turns into every character but Esc, with the
+// modifiers that change them, from the server's own key map.
+class KeyChooser {
+public:
+    // Keys are chosen from the first display's map and sent to both.
+    KeyChooser(XDisplay* server, XDisplay* alsoTo, unsigned seed) : displays{server, alsoTo}, random(seed)
+    {
+        XDisplay* display = displays[0];
+        XDisplayKeycodes(display, &minCode, &maxCode);
+        XModifierKeymap* modifiers = XGetModifierMapping(display);
+        for (int i = 0; i < 8 * modifiers->max_keypermod; ++i) {
+            modifierCodes.push_back(modifiers->modifiermap[i]);
+        }
+        XFreeModifiermap(modifiers);
+    }
+
+    // Taps a random key; returns the character GLUT receives, or -1.
+    int tapRandomKey()
+    {
+        for (;;) {
+            const auto code = static_cast<KeyCode>(std::uniform_int_distribution<int>(minCode, maxCode)(random));
+            const unsigned state = std::uniform_int_distribution<unsigned>(0, 3)(random) & (ShiftMask | ControlMask);
+            if (std::find(modifierCodes.begin(), modifierCodes.end(), code) != modifierCodes.end()) {
+                continue; // a lock key would change later keys
+            }
+            const int character = characterOf(code, state);
+            if (character == 27) {
+                continue; // Esc, or Ctrl with [ or 3: quits
+            }
+            tap(code, state);
+            return character;
+        }
+    }
+
+private:
+    // What XLookupString, as freeglut calls it, makes of the key.
+    int characterOf(KeyCode code, unsigned state)
+    {
+        XKeyEvent event{};
+        event.type = KeyPress;
+        event.display = displays[0];
+        event.keycode = code;
+        event.state = state;
+        char text[8] = {};
+        return XLookupString(&event, text, sizeof text, nullptr, nullptr) == 1 ? static_cast<unsigned char>(text[0])
+                                                                               : -1;
+    }
+
+    void tap(KeyCode code, unsigned state)
+    {
+        const KeySym modifierKeys[] = {XK_Shift_L, XK_Control_L};
+        const unsigned modifierMasks[] = {ShiftMask, ControlMask};
+        for (XDisplay* display : displays) {
+            for (int i = 0; i < 2; ++i) {
+                if ((state & modifierMasks[i]) != 0) {
+                    pressKey(display, modifierKeys[i]);
+                }
+            }
+            XTestFakeKeyEvent(display, code, True, CurrentTime);
+            XTestFakeKeyEvent(display, code, False, CurrentTime);
+            XSync(display, False);
+            for (int i = 0; i < 2; ++i) {
+                if ((state & modifierMasks[i]) != 0) {
+                    releaseKey(display, modifierKeys[i]);
+                }
+            }
+        }
+    }
+
+    std::vector<XDisplay*> displays;
+    std::mt19937 random;
+    int minCode = 8, maxCode = 255;
+    std::vector<KeyCode> modifierCodes;
+};
+
+// KESTRABEL_SOAK_SECONDS sets the length (60 s by default) and
+// KESTRABEL_SOAK_SEED replays a run.
+TEST_F(Robustness, SurvivesALongRunOfRandomKeysAndResizes)
+{
+    const int seconds = envOr("KESTRABEL_SOAK_SECONDS", 60);
+    const auto seed = static_cast<unsigned>(envOr("KESTRABEL_SOAK_SEED", static_cast<int>(std::random_device{}())));
+    std::cout << "soak: " << seconds << " s, seed " << seed << " (KESTRABEL_SOAK_SEED=" << seed << " replays it)\n";
+    RecordProperty("seed", static_cast<int>(seed));
+
+    // One malloc arena each, and large blocks always mapped apart, so that
+    // resident memory follows what is in use, not the GL driver threads'
+    // timing or the order in which buffers of many sizes came and went.
+    const std::vector<std::string> steadyMalloc{"MALLOC_ARENA_MAX=1", "MALLOC_MMAP_THRESHOLD_=131072",
+                                                "MALLOC_TRIM_THRESHOLD_=0"};
+    std::vector<std::string> programEnvironment = steadyMalloc;
+    programEnvironment.push_back(REPORT_FRAMES);
+    program = launchProgram({}, programEnvironment);
+    // The baseline runs on a server of its own: covering the program's
+    // window would stop its frames, as GLUT draws no hidden window.
+    XServer baselineServer = startXvfb();
+    ASSERT_FALSE(baselineServer.display.empty());
+    std::vector<std::string> baselineEnvironment = steadyMalloc;
+    baselineEnvironment.push_back("DISPLAY=" + baselineServer.display);
+    ChildProcess minimal = startChild({MINIMAL_GLUT_PATH, "soak baseline"}, baselineEnvironment);
+    XDisplay* baselineDisplay = openTestDisplay(baselineServer.display);
+    const XWindow baseline = waitForWindow(baselineDisplay, "soak baseline");
+    ASSERT_NE(baseline, 0UL);
+
+    // Both programs at the largest and the smallest size, and their lines
+    // smoothed, so that the GL driver has made its buffers and compiled its
+    // shader variants early.
+    const auto resizeBoth = [&](unsigned width, unsigned height) {
+        XResizeWindow(program.display, program.window, width, height);
+        XResizeWindow(baselineDisplay, baseline, width, height);
+        XSync(program.display, False);
+        XSync(baselineDisplay, False);
+    };
+    tapKey(program.display, XK_a);
+    for (const auto& [width, height] : {std::pair{2000U, 1500U}, std::pair{1U, 1U}, std::pair{350U, 350U}}) {
+        resizeBoth(width, height);
+        ASSERT_TRUE(framesComing(program.child));
+    }
+    tapKey(program.display, XK_a);
+
+    focusWindow(baselineDisplay, baseline);
+    KeyChooser keys(program.display, baselineDisplay, seed);
+    std::mt19937 random(seed);
+    bool paused = false;
+    bool smoothed = false;
+    // Random keys and sizes for a while, checking every 2 s that the program
+    // lives and, unless paused, draws.
+    const auto randomInput = [&](int forSeconds) {
+        const auto start = Clock::now();
+        auto nextCheck = start + std::chrono::seconds(2);
+        while (Clock::now() - start < std::chrono::seconds(forSeconds)) {
+            // Twenty keys, then a resize: slow enough that both programs
+            // take every size, so the driver's memory per resize counts alike.
+            for (int i = 0; i < 20; ++i) {
+                const int character = keys.tapRandomKey();
+                paused = paused != (character == 'p' || character == 'P');
+                smoothed = smoothed != (character == 'a' || character == 'A');
+                sleepMs(5);
+            }
+            // X allows no zero size; 1 pixel is the least.
+            const auto width = static_cast<unsigned>(std::uniform_int_distribution<int>(1, 2000)(random));
+            const auto height = static_cast<unsigned>(std::uniform_int_distribution<int>(1, 1500)(random));
+            resizeBoth(width, height);
+
+            if (Clock::now() >= nextCheck) {
+                ASSERT_EQ(waitpid(program.child.pid, nullptr, WNOHANG), 0) << "the program died; seed " << seed;
+                if (!paused) {
+                    ASSERT_TRUE(framesComing(program.child)) << "no frames while running; seed " << seed;
+                }
+                nextCheck = Clock::now() + std::chrono::seconds(2);
+            }
+        }
+    };
+    // Memory is read running, with both windows at the same size and their
+    // lines sharp.
+    const auto settle = [&] {
+        if (paused) {
+            tapKey(program.display, XK_p);
+            paused = false;
+        }
+        if (smoothed) {
+            tapKey(program.display, XK_a);
+            tapKey(baselineDisplay, XK_a);
+            smoothed = false;
+        }
+        resizeBoth(350U, 350U);
+        EXPECT_TRUE(framesComing(program.child) && framesComing(program.child));
+    };
+
+    // The first third warms up: the driver's pools grow to what the arm's
+    // poses and the window sizes need. A leak goes on growing after it.
+    randomInput(seconds / 3);
+    settle();
+    const long programStart = steadyResidentKiB(program.child.pid);
+    const long baselineStart = steadyResidentKiB(minimal.pid);
+    randomInput(seconds - seconds / 3);
+    settle();
+    const long programGrowth = steadyResidentKiB(program.child.pid) - programStart;
+    const long baselineGrowth = steadyResidentKiB(minimal.pid) - baselineStart;
+    std::cout << "soak: after warm-up, resident memory grew by " << programGrowth
+              << " KiB, the minimal GLUT program's by " << baselineGrowth << " KiB\n";
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer's quarantine holds freed memory back, so resident
+    // memory tells nothing here; LeakSanitizer watches for leaks instead.
+    static_cast<void>(programGrowth);
+    static_cast<void>(baselineGrowth);
+#else
+    EXPECT_LE(programGrowth, baselineGrowth + 256) << "seed " << seed;
+#endif
+    tapKey(program.display, XK_Escape);
+    EXPECT_EQ(exitCode(waitChild(program.child)), 1) << "seed " << seed;
+    EXPECT_TRUE(program.child.out.ends_with(CREDITS)) << "seed " << seed;
+    stopChild(minimal);
+    closeTestDisplay(baselineDisplay);
+    stopXServer(baselineServer);
+}
+
+} // namespace
