@@ -109,7 +109,18 @@ void stopXServer(XServer& server)
 {
     if (server.pid > 0) {
         kill(server.pid, SIGTERM);
-        waitpid(server.pid, nullptr, 0);
+        // A server that does not end within five seconds is killed.
+        bool ended = false;
+        for (int waited = 0; waited < 5000 && !ended; waited += 10) {
+            ended = waitpid(server.pid, nullptr, WNOHANG) == server.pid;
+            if (!ended) {
+                usleep(10000);
+            }
+        }
+        if (!ended) {
+            kill(server.pid, SIGKILL);
+            waitpid(server.pid, nullptr, 0);
+        }
     }
     server = {};
 }
