@@ -235,7 +235,7 @@ const NoDisplayCase NO_DISPLAY_CASES[] = {
 
 TEST_P(ProgramWithoutDisplay, EndsWithGlutsErrorAndNothingOnStandardOutput)
 {
-    std::vector<std::string> argv{KESTRABEL_PATH};
+    std::vector<std::string> argv{kestrabelPath()};
     argv.insert(argv.end(), GetParam().arguments.begin(), GetParam().arguments.end());
     ChildProcess child = startChild(argv, GetParam().environment);
     const int status = waitChild(child);

@@ -83,7 +83,7 @@ TEST_F(Robustness, EndsWithinTwoSecondsWithAnErrorWhenTheXServerDies)
 {
     XServer doomed = startXvfb();
     ASSERT_FALSE(doomed.display.empty());
-    program.child = startChild({KESTRABEL_PATH}, {"DISPLAY=" + doomed.display});
+    program.child = startChild({kestrabelPath()}, {"DISPLAY=" + doomed.display});
     program.display = openTestDisplay(doomed.display);
     ASSERT_TRUE(answerQuestion(program, XK_n) && waitForArmWindow(program)) << program.child.err;
     closeTestDisplay(program.display);

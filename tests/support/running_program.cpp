@@ -1,12 +1,20 @@
 #include "support/running_program.h"
 
+#include <cstdlib>
+
 #include <sys/wait.h>
+
+std::string kestrabelPath()
+{
+    const char* chosen = std::getenv("KESTRABEL_EXECUTABLE");
+    return chosen != nullptr && *chosen != '\0' ? chosen : KESTRABEL_PATH;
+}
 
 RunningProgram startProgram(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
                             bool stdoutIsTerminal)
 {
     RunningProgram program;
-    std::vector<std::string> argv{KESTRABEL_PATH};
+    std::vector<std::string> argv{kestrabelPath()};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     program.child = startChild(argv, environment, stdoutIsTerminal);
     program.display = openTestDisplay();

@@ -10,6 +10,10 @@
 inline const std::string WINDOW_TITLE = "Kestrabel (Quessadel Elvarin)";
 inline const std::string QUESTION_TITLE = "Start FullScreen?";
 
+// The executable under test: KESTRABEL_EXECUTABLE, when set (an installed
+// copy, say), or the one this build made.
+std::string kestrabelPath();
+
 struct RunningProgram {
     ChildProcess child;
     XDisplay* display = nullptr; // the test's own connection
