@@ -108,6 +108,8 @@ BENCHMARK(BM_StepAnimation)->Unit(benchmark::kNanosecond);
 // Keeps each benchmark's mean real time per iteration, by name.
 class Collector : public benchmark::ConsoleReporter {
 public:
+    Collector() : ConsoleReporter(OO_Tabular) {} // no colours: the output goes into logs
+
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs) {
@@ -373,11 +375,12 @@ int main(int argc, char** argv)
         const double empty = collector.times["BM_EmptyFrame/" + std::string(size)];
         std::string label = size;
         std::replace(label.begin(), label.end(), '/', 'x');
-        rows.push_back({"frame at " + label + ": arm / empty frame (time)", format("%.2f", arm / empty) +
-                            format(" (%.0f µs", arm) + format(" / %.0f µs)", empty), "none, for information"});
+        rows.push_back({"frame at " + label + ": arm / empty frame (time)",
+                        format("%.2f", arm / empty) + format(" (%.0f µs", arm) + format(" / %.0f µs)", empty),
+                        "none, for information"});
     }
-    rows.push_back({"`stepAnimation` per call", format("%.0f ns", collector.times["BM_StepAnimation"]),
-                    "none, for information"});
+    rows.push_back(
+        {"`stepAnimation` per call", format("%.0f ns", collector.times["BM_StepAnimation"]), "none, for information"});
 
     std::printf("\nMeasuring the whole programs...\n");
     const std::map<std::string, double> rates = frameRates();
@@ -386,10 +389,10 @@ int main(int argc, char** argv)
                     format("%.2f", againstBoxes) + format(" (%.0f FPS", rates.at("kestrabel")) +
                         format(" / %.0f FPS)", rates.at("boxes")),
                     "at least 0.95", againstBoxes >= 0.95});
-    rows.push_back({"frame rate: Kestrabel / minimal clear-and-swap program",
-                    format("%.2f", rates.at("kestrabel") / rates.at("clear")) +
-                        format(" (%.0f FPS)", rates.at("clear")),
-                    "none, for information"});
+    rows.push_back(
+        {"frame rate: Kestrabel / minimal clear-and-swap program",
+         format("%.2f", rates.at("kestrabel") / rates.at("clear")) + format(" (%.0f FPS)", rates.at("clear")),
+         "none, for information"});
 
     XDisplay* display = openTestDisplay();
     std::vector<double> ours;
@@ -418,7 +421,8 @@ int main(int argc, char** argv)
     // per-frame cost: equal means within one allocation in twenty frames.
     const bool equal = programAllocations >= 0.0 && std::fabs(programAllocations - minimalAllocations) < 0.05;
     rows.push_back({"heap allocations per frame: Kestrabel / minimal program drawing the ten boxes",
-                    format("%.3f", programAllocations) + format(" / %.3f", minimalAllocations), "equal (to 0.05)", equal});
+                    format("%.3f", programAllocations) + format(" / %.3f", minimalAllocations), "equal (to 0.05)",
+                    equal});
 
     stopXServer(server);
     printTable(rows);
