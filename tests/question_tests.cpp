@@ -209,6 +209,30 @@ TEST_F(QuestionBox, PressOnOneButtonAndReleaseOnTheOtherAnswersNothing)
     }
 }
 
+// The focus shows: Tab changes the picture, a second Tab gives it back.
+TEST_F(QuestionBox, TabVisiblyMovesTheFocusAndBack)
+{
+    ask();
+    buttons();
+    const Image yesFocused = captureWindow(display, box);
+    tapKey(display, XK_Tab);
+    Image noFocused = yesFocused;
+    for (int waited = 0; waited < 5000 && noFocused.pixels == yesFocused.pixels; waited += 10) {
+        sleepMs(10);
+        noFocused = captureWindow(display, box);
+    }
+    EXPECT_NE(noFocused.pixels, yesFocused.pixels) << "no visible focus";
+    tapKey(display, XK_Tab);
+    Image back = noFocused;
+    for (int waited = 0; waited < 5000 && back.pixels != yesFocused.pixels; waited += 10) {
+        sleepMs(10);
+        back = captureWindow(display, box);
+    }
+    EXPECT_EQ(back.pixels, yesFocused.pixels);
+    tapKey(display, XK_n);
+    EXPECT_EQ(answer(), NO_ANSWER);
+}
+
 TEST_F(QuestionBox, ClosingTheBoxAnswersNo)
 {
     ask();
