@@ -259,10 +259,15 @@ TEST_F(Robustness, SurvivesALongRunOfRandomKeysAndResizes)
                 smoothed = smoothed != (character == 'a' || character == 'A');
                 sleepMs(5);
             }
-            // X allows no zero size; 1 pixel is the least.
-            const auto width = static_cast<unsigned>(std::uniform_int_distribution<int>(1, 2000)(random));
-            const auto height = static_cast<unsigned>(std::uniform_int_distribution<int>(1, 1500)(random));
-            resizeBoth(width, height);
+            // From 1 pixel (X allows no 0) to 2000x1500, mostly small: the
+            // software renderer draws those fast, and more frames show a
+            // leak per frame sooner.
+            const auto side = [&](unsigned largest) {
+                const double u = std::uniform_real_distribution<double>(0.0, 1.0)(random);
+                return 1U + static_cast<unsigned>((largest - 1) * u * u * u);
+            };
+            const unsigned width = side(2000);
+            resizeBoth(width, side(1500));
 
             if (Clock::now() >= nextCheck) {
                 ASSERT_EQ(waitpid(program.child.pid, nullptr, WNOHANG), 0) << "the program died; seed " << seed;
@@ -290,24 +295,36 @@ TEST_F(Robustness, SurvivesALongRunOfRandomKeysAndResizes)
     };
 
     // The first third warms up: the driver's pools grow to what the arm's
-    // poses and the window sizes need. A leak goes on growing after it.
+    // poses and the window sizes need. After it, each of the two later
+    // thirds is measured apart. The pools can still step up once, by a
+    // block of a megabyte when a rarer pose meets a larger size; a leak
+    // grows in both thirds.
     randomInput(seconds / 3);
-    settle();
-    const long programStart = steadyResidentKiB(program.child.pid);
-    const long baselineStart = steadyResidentKiB(minimal.pid);
-    randomInput(seconds - seconds / 3);
-    settle();
-    const long programGrowth = steadyResidentKiB(program.child.pid) - programStart;
-    const long baselineGrowth = steadyResidentKiB(minimal.pid) - baselineStart;
-    std::cout << "soak: after warm-up, resident memory grew by " << programGrowth
-              << " KiB, the minimal GLUT program's by " << baselineGrowth << " KiB\n";
+    std::vector<std::pair<long, long>> readings; // the program's and the baseline's, KiB
+    const auto read = [&] {
+        settle();
+        readings.emplace_back(steadyResidentKiB(program.child.pid), steadyResidentKiB(minimal.pid));
+    };
+    read();
+    randomInput(seconds / 3);
+    read();
+    randomInput(seconds - 2 * (seconds / 3));
+    read();
+    long leastExcess = 0;
+    for (std::size_t third = 1; third < readings.size(); ++third) {
+        const long programGrowth = readings[third].first - readings[third - 1].first;
+        const long baselineGrowth = readings[third].second - readings[third - 1].second;
+        std::cout << "soak: third " << third + 1 << ": resident memory grew by " << programGrowth
+                  << " KiB, the minimal GLUT program's by " << baselineGrowth << " KiB\n";
+        leastExcess =
+            third == 1 ? programGrowth - baselineGrowth : std::min(leastExcess, programGrowth - baselineGrowth);
+    }
 #if defined(__SANITIZE_ADDRESS__)
     // AddressSanitizer's quarantine holds freed memory back, so resident
     // memory tells nothing here; LeakSanitizer watches for leaks instead.
-    static_cast<void>(programGrowth);
-    static_cast<void>(baselineGrowth);
+    static_cast<void>(leastExcess);
 #else
-    EXPECT_LE(programGrowth, baselineGrowth + 256) << "seed " << seed;
+    EXPECT_LE(leastExcess, 256) << "the program grew more than the minimal GLUT program in both thirds; seed " << seed;
 #endif
     tapKey(program.display, XK_Escape);
     EXPECT_EQ(exitCode(waitChild(program.child)), 1) << "seed " << seed;
