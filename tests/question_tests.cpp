@@ -233,6 +233,33 @@ TEST_F(QuestionBox, TabVisiblyMovesTheFocusAndBack)
     EXPECT_EQ(answer(), NO_ANSWER);
 }
 
+// With fontconfig finding no font at all, the box falls back to X's core
+// "fixed" font, which lays it out narrower, and still works.
+TEST_F(QuestionBox, WithoutXftFontsUsesTheCoreFont)
+{
+    ask();
+    const Geometry withXft = windowGeometry(display, box);
+    tapKey(display, XK_n);
+    ASSERT_EQ(answer(), NO_ANSWER);
+
+    char noFonts[] = "/tmp/kestrabel-no-fonts-XXXXXX";
+    const int file = mkstemp(noFonts);
+    ASSERT_GE(file, 0);
+    const char config[] = "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n";
+    ASSERT_EQ(write(file, config, sizeof config - 1), static_cast<ssize_t>(sizeof config - 1));
+    close(file);
+    setenv("FONTCONFIG_FILE", noFonts, 1);
+    ask();
+    unsetenv("FONTCONFIG_FILE");
+    unlink(noFonts);
+
+    const Geometry withCoreFont = windowGeometry(display, box);
+    EXPECT_NE(withCoreFont.width, withXft.width);
+    buttons();
+    tapKey(display, XK_Return);
+    EXPECT_EQ(answer(), YES_ANSWER);
+}
+
 TEST_F(QuestionBox, ClosingTheBoxAnswersNo)
 {
     ask();
