@@ -118,7 +118,7 @@ TEST_F(GameMode, EscRestoresTheDesktopModeAndEndsWithStatusOne)
     tapKey(program.display, XK_Escape);
     EXPECT_EQ(exitCode(waitChild(program.child)), 1);
     EXPECT_TRUE(desktopRestored());
-    EXPECT_NE(program.child.out.find("\nAuteur: Elvarin Quessadel\n"), std::string::npos);
+    EXPECT_TRUE(program.child.out.ends_with(CREDITS));
 }
 
 class GameModeSignal : public GameMode, public testing::WithParamInterface<int> {};

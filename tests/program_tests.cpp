@@ -14,13 +14,10 @@ namespace {
 
 const auto* const virtualDisplay = testing::AddGlobalTestEnvironment(new VirtualDisplay);
 
-std::string driverIdentification();
-
 const std::string KEY_HELP = "\nTouches :\n"
                              "\ta - Activation/Arret de l'antialiasing\n"
                              "\tp - Mode pause\n"
                              "\tESC - Quitter\n";
-const std::string CREDITS = "\nAuteur: Elvarin Quessadel\nhttps://quessadel.example/\n";
 
 // The driver strings that a GLUT window on the test display reports.
 std::string driverIdentification()

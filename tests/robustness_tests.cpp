@@ -24,8 +24,6 @@ namespace {
 
 const auto* const virtualDisplay = testing::AddGlobalTestEnvironment(new VirtualDisplay);
 
-const std::string CREDITS = "\nAuteur: Elvarin Quessadel\nhttps://quessadel.example/\n";
-
 // freeglut reports the frames every 200 ms, from inside a swap.
 const std::string FRAME_REPORT = "FPS";
 const std::string REPORT_FRAMES = "GLUT_FPS=200";

@@ -27,16 +27,22 @@ enum Button { YES, NO, BUTTON_COUNT, NO_BUTTON = BUTTON_COUNT };
 
 const char* const BUTTON_LABELS[BUTTON_COUNT] = {"Yes", "No"};
 
-// Colours as 0xRRGGBB.
-constexpr unsigned long BACKGROUND = 0xF0F0F0;
-constexpr unsigned long TEXT = 0x1E1E1E;
-constexpr unsigned long BUTTON_FACE = 0xE1E1E1;
-constexpr unsigned long BUTTON_HOVER = 0xE5F1FB;
-constexpr unsigned long BUTTON_PRESSED = 0xCCE4F7;
-constexpr unsigned long BUTTON_BORDER = 0xADADAD;
-constexpr unsigned long FOCUS_BORDER = 0x0078D7;
-constexpr unsigned long ICON = 0x1E64C8;
-constexpr unsigned long ICON_MARK = 0xFFFFFF;
+enum Colour {
+    BACKGROUND,
+    TEXT,
+    BUTTON_FACE,
+    BUTTON_HOVER,
+    BUTTON_PRESSED,
+    BUTTON_BORDER,
+    FOCUS_BORDER,
+    ICON,
+    ICON_MARK,
+    COLOUR_COUNT
+};
+
+// Each colour as 0xRRGGBB, in the order of Colour.
+constexpr unsigned long COLOUR_RGB[COLOUR_COUNT] = {0xF0F0F0, 0x1E1E1E, 0xE1E1E1, 0xE5F1FB, 0xCCE4F7,
+                                                    0xADADAD, 0x0078D7, 0x1E64C8, 0xFFFFFF};
 
 struct Rect {
     int x, y, width, height;
@@ -57,8 +63,10 @@ struct QuestionBox {
     XftDraw* draw = nullptr;
     XftFont* textFont = nullptr;
     XftFont* iconFont = nullptr;
-    XFontStruct* coreFont = nullptr; // used when no Xft font opens
-    double scale = 1.0;              // Xft.dpi / 96
+    XFontStruct* coreFont = nullptr;  // used when no Xft font opens
+    XftColor colours[COLOUR_COUNT]{}; // allocated once; .pixel serves the GC too
+    bool coloursAllocated = false;
+    double scale = 1.0; // Xft.dpi / 96
 
     const char* text = nullptr;
     Rect icon{};
@@ -71,6 +79,7 @@ struct QuestionBox {
     Button hover = NO_BUTTON;
     Button mouseDown = NO_BUTTON; // button under the pointer when it was pressed
     unsigned int heldKey = 0;     // keycode whose press the box has seen
+    bool spaceHeld = false;       // that key is Space, which shows its button pressed
     bool answered = false;
     bool yes = false;
 };
@@ -111,6 +120,20 @@ XftFont* openXftFont(Display* display, int screen, const char* name)
     return font;
 }
 
+void allocateColours(QuestionBox& box)
+{
+    Visual* visual = DefaultVisual(box.display, box.screen);
+    const Colormap colormap = DefaultColormap(box.display, box.screen);
+    for (int i = 0; i < COLOUR_COUNT; ++i) {
+        const unsigned long rgb = COLOUR_RGB[i];
+        const XRenderColor wanted{static_cast<unsigned short>(((rgb >> 16) & 0xFF) * 0x101),
+                                  static_cast<unsigned short>(((rgb >> 8) & 0xFF) * 0x101),
+                                  static_cast<unsigned short>((rgb & 0xFF) * 0x101), 0xFFFF};
+        XftColorAllocValue(box.display, visual, colormap, &wanted, &box.colours[i]);
+    }
+    box.coloursAllocated = true;
+}
+
 bool openBox(QuestionBox& box, const char* displayName)
 {
     box.display = XOpenDisplay(displayName);
@@ -124,6 +147,7 @@ bool openBox(QuestionBox& box, const char* displayName)
     if (box.textFont == nullptr || box.iconFont == nullptr) {
         box.coreFont = XLoadQueryFont(box.display, "fixed");
     }
+    allocateColours(box);
     return box.textFont != nullptr || box.coreFont != nullptr;
 }
 
@@ -229,7 +253,7 @@ void createWindow(QuestionBox& box, const char* caption)
     const int y = area.y + (area.height - box.height) / 2;
 
     XSetWindowAttributes attributes{};
-    attributes.background_pixel = BACKGROUND;
+    attributes.background_pixel = box.colours[BACKGROUND].pixel;
     attributes.event_mask = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
                             PointerMotionMask | LeaveWindowMask | StructureNotifyMask | PropertyChangeMask;
     box.window = XCreateWindow(display, root, x, y, static_cast<unsigned>(box.width), static_cast<unsigned>(box.height),
@@ -320,49 +344,37 @@ void showWindow(QuestionBox& box)
     }
 }
 
-void setColour(const QuestionBox& box, unsigned long rgb)
+void setColour(const QuestionBox& box, Colour colour)
 {
-    XColor colour{};
-    colour.red = static_cast<unsigned short>(((rgb >> 16) & 0xFF) * 0x101);
-    colour.green = static_cast<unsigned short>(((rgb >> 8) & 0xFF) * 0x101);
-    colour.blue = static_cast<unsigned short>((rgb & 0xFF) * 0x101);
-    XAllocColor(box.display, DefaultColormap(box.display, box.screen), &colour);
-    XSetForeground(box.display, box.gc, colour.pixel);
+    XSetForeground(box.display, box.gc, box.colours[colour].pixel);
 }
 
-void fillRect(const QuestionBox& box, const Rect& rect, unsigned long rgb)
+void fillRect(const QuestionBox& box, const Rect& rect, Colour colour)
 {
-    setColour(box, rgb);
+    setColour(box, colour);
     XFillRectangle(box.display, box.canvas, box.gc, rect.x, rect.y, static_cast<unsigned>(rect.width),
                    static_cast<unsigned>(rect.height));
 }
 
-void outlineRect(const QuestionBox& box, const Rect& rect, unsigned long rgb, int thickness)
+void outlineRect(const QuestionBox& box, const Rect& rect, Colour colour, int thickness)
 {
+    setColour(box, colour);
     for (int i = 0; i < thickness; ++i) {
-        setColour(box, rgb);
         XDrawRectangle(box.display, box.canvas, box.gc, rect.x + i, rect.y + i,
                        static_cast<unsigned>(rect.width - 1 - 2 * i), static_cast<unsigned>(rect.height - 1 - 2 * i));
     }
 }
 
-void drawText(const QuestionBox& box, XftFont* font, int x, int baseline, const char* text, unsigned long rgb)
+void drawText(const QuestionBox& box, XftFont* font, int x, int baseline, const char* text, Colour colour)
 {
     const int length = static_cast<int>(std::strlen(text));
     if (font == nullptr) {
-        setColour(box, rgb);
+        setColour(box, colour);
         XDrawString(box.display, box.canvas, box.gc, x, baseline, text, length);
         return;
     }
-    XRenderColor renderColour{static_cast<unsigned short>(((rgb >> 16) & 0xFF) * 0x101),
-                              static_cast<unsigned short>(((rgb >> 8) & 0xFF) * 0x101),
-                              static_cast<unsigned short>((rgb & 0xFF) * 0x101), 0xFFFF};
-    XftColor colour;
-    XftColorAllocValue(box.display, DefaultVisual(box.display, box.screen), DefaultColormap(box.display, box.screen),
-                       &renderColour, &colour);
-    XftDrawStringUtf8(box.draw, &colour, font, x, baseline, reinterpret_cast<const FcChar8*>(text), length);
-    XftColorFree(box.display, DefaultVisual(box.display, box.screen), DefaultColormap(box.display, box.screen),
-                 &colour);
+    XftDrawStringUtf8(box.draw, &box.colours[colour], font, x, baseline, reinterpret_cast<const FcChar8*>(text),
+                      length);
 }
 
 void drawIcon(const QuestionBox& box)
@@ -381,10 +393,8 @@ void drawButton(const QuestionBox& box, Button button)
 {
     const Rect& rect = box.buttons[button];
     const bool pressed = box.mouseDown == button && box.hover == button;
-    const bool keyPressed = box.heldKey != 0 && box.focus == button &&
-                            (XkbKeycodeToKeysym(box.display, static_cast<KeyCode>(box.heldKey), 0, 0) == XK_space);
-    const unsigned long face =
-        pressed || keyPressed ? BUTTON_PRESSED : (box.hover == button ? BUTTON_HOVER : BUTTON_FACE);
+    const bool keyPressed = box.spaceHeld && box.focus == button;
+    const Colour face = pressed || keyPressed ? BUTTON_PRESSED : (box.hover == button ? BUTTON_HOVER : BUTTON_FACE);
     fillRect(box, rect, face);
     const bool focused = box.focus == button;
     outlineRect(box, rect, focused ? FOCUS_BORDER : BUTTON_BORDER, focused ? scaled(box, 2) : 1);
@@ -427,7 +437,9 @@ void answer(QuestionBox& box, bool yes)
 void handleKeyPress(QuestionBox& box, const XKeyEvent& key)
 {
     box.heldKey = key.keycode;
-    switch (XLookupKeysym(const_cast<XKeyEvent*>(&key), 0)) {
+    const KeySym symbol = XLookupKeysym(const_cast<XKeyEvent*>(&key), 0);
+    box.spaceHeld = symbol == XK_space;
+    switch (symbol) {
     case XK_Tab:
     case XK_ISO_Left_Tab:
     case XK_Left:
@@ -447,6 +459,7 @@ void handleKeyRelease(QuestionBox& box, const XKeyEvent& key)
         return; // its press came before the box was there
     }
     box.heldKey = 0;
+    box.spaceHeld = false;
     switch (XLookupKeysym(const_cast<XKeyEvent*>(&key), 0)) {
     case XK_Return:
     case XK_KP_Enter:
@@ -476,9 +489,14 @@ void handleEvent(QuestionBox& box, XEvent& event)
     case KeyRelease:
         handleKeyRelease(box, event.xkey);
         break;
-    case MotionNotify:
-        box.hover = buttonAt(box, event.xmotion.x, event.xmotion.y);
+    case MotionNotify: {
+        const Button under = buttonAt(box, event.xmotion.x, event.xmotion.y);
+        if (under == box.hover) {
+            return; // nothing to redraw
+        }
+        box.hover = under;
         break;
+    }
     case LeaveNotify:
         box.hover = NO_BUTTON;
         break;
@@ -530,6 +548,12 @@ void closeBox(QuestionBox& box)
     }
     if (box.draw != nullptr) {
         XftDrawDestroy(box.draw);
+    }
+    if (box.coloursAllocated) {
+        for (XftColor& colour : box.colours) {
+            XftColorFree(box.display, DefaultVisual(box.display, box.screen), DefaultColormap(box.display, box.screen),
+                         &colour);
+        }
     }
     for (XftFont* font : {box.textFont, box.iconFont}) {
         if (font != nullptr) {

@@ -9,6 +9,8 @@
 
 inline const std::string WINDOW_TITLE = "Kestrabel (Quessadel Elvarin)";
 inline const std::string QUESTION_TITLE = "Start FullScreen?";
+// What the program prints on Esc.
+inline const std::string CREDITS = "\nAuteur: Elvarin Quessadel\nhttps://quessadel.example/\n";
 
 // The executable under test: KESTRABEL_EXECUTABLE, when set (an installed
 // copy, say), or the one this build made.
