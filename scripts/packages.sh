@@ -2,7 +2,7 @@
 
 # Packages needed to build Kestrabel and its tests.
 BUILD_PACKAGES=(cmake g++ pkg-config freeglut3-dev libglu1-mesa-dev libx11-dev libxft-dev libxrandr-dev
-    libxtst-dev libxxf86vm-dev libgtest-dev libbenchmark-dev fonts-dejavu-core)
+    libxdamage-dev libxtst-dev libxxf86vm-dev libgtest-dev libbenchmark-dev fonts-dejavu-core)
 
 # install_missing PACKAGE...: apt-get installs those not installed yet.
 install_missing() {

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 
 #include "support/running_program.h"
+#include "support/wait.h"
 #include "support/x_server.h"
 
 namespace {
@@ -58,30 +59,31 @@ class GameMode : public testing::Test {
 protected:
     void TearDown() override { closeProgram(program); }
 
-    // Starts the program, answers Yes and waits for the switch.
-    void enterFullScreen()
+    // Starts the program, answers Yes and waits until the video mode has
+    // switched.
+    void switchToFullScreen()
     {
         program = startProgram();
         ASSERT_EQ(videoMode(program.display), DESKTOP);
         ASSERT_TRUE(answerQuestion(program, XK_y));
+        ASSERT_TRUE(waitUntil([&] { return videoMode(program.display) == FULL_SCREEN; })) << program.child.err;
+    }
+
+    // Then waits for the first full-screen frame: GLUT draws only once
+    // glutEnterGameMode has returned, having taken the keyboard and sized
+    // the surface.
+    void enterFullScreen()
+    {
+        ASSERT_NO_FATAL_FAILURE(switchToFullScreen());
         program.window = waitForWindow(program.display, GAME_MODE_TITLE);
         ASSERT_NE(program.window, 0UL) << program.child.err;
-        for (int waited = 0; waited < 5000 && videoMode(program.display) != FULL_SCREEN; waited += 10) {
-            sleepMs(10);
-        }
-        ASSERT_EQ(videoMode(program.display), FULL_SCREEN);
+        ASSERT_TRUE(waitForFirstFrame(program)) << program.child.err;
     }
 
     // Waits until the server shows the desktop's video mode again.
     bool desktopRestored()
     {
-        for (int waited = 0; waited < 5000; waited += 10) {
-            if (videoMode(program.display) == DESKTOP) {
-                return true;
-            }
-            sleepMs(10);
-        }
-        return false;
+        return waitUntil([&] { return videoMode(program.display) == DESKTOP; });
     }
 
     RunningProgram program;
@@ -89,21 +91,16 @@ protected:
 
 TEST_F(GameMode, YesSwitchesTo640x480AndDrawsTheWholeArmAtThatSize)
 {
-    enterFullScreen();
+    ASSERT_NO_FATAL_FAILURE(enterFullScreen());
     // The surface has the mode's size, not the desktop's.
-    for (int waited = 0; waited < 5000 && windowGeometry(program.display, program.window).width != 640; waited += 10) {
-        sleepMs(10);
-    }
     const Geometry surface = windowGeometry(program.display, program.window);
     EXPECT_EQ(std::make_pair(surface.width, surface.height), FULL_SCREEN);
 
     // In a 350x350 window the arm spans at least 41..317 across and its
     // shoulder stays near the bottom; enlarged by 480/350 about the centre
     // that is 136..513 and the lower fifth of the 640x480 picture.
-    for (int waited = 0; waited < 5000 && countLit(captureVisibleScreen(program.display)) == 0; waited += 10) {
-        sleepMs(10);
-    }
     tapKey(program.display, XK_p);
+    ASSERT_TRUE(redrawAfterInput(program));
     const Box arm = litBox(captureVisibleScreen(program.display));
     ASSERT_FALSE(arm.empty()) << "nothing visible";
     EXPECT_GE(arm.left, 130);
@@ -114,7 +111,7 @@ TEST_F(GameMode, YesSwitchesTo640x480AndDrawsTheWholeArmAtThatSize)
 
 TEST_F(GameMode, EscRestoresTheDesktopModeAndEndsWithStatusOne)
 {
-    enterFullScreen();
+    ASSERT_NO_FATAL_FAILURE(enterFullScreen());
     tapKey(program.display, XK_Escape);
     EXPECT_EQ(exitCode(waitChild(program.child)), 1);
     EXPECT_TRUE(desktopRestored());
@@ -125,7 +122,8 @@ class GameModeSignal : public GameMode, public testing::WithParamInterface<int> 
 
 TEST_P(GameModeSignal, RestoresTheDesktopModeAndEndsByTheSignalWithoutCredits)
 {
-    enterFullScreen();
+    // At once: the program must give the desktop back whatever it is doing.
+    ASSERT_NO_FATAL_FAILURE(switchToFullScreen());
     kill(program.child.pid, GetParam());
     const int status = waitChild(program.child);
     ASSERT_NE(status, -1) << "still running";

@@ -1,4 +1,5 @@
 // The real executable on the virtual display, driven with real key events.
+#include <chrono>
 #include <cstdlib>
 
 #include <gtest/gtest.h>
@@ -58,13 +59,6 @@ protected:
     }
 
     void tap(XKeySym key) { tapKey(program.display, key); }
-
-    // Redraws the paused picture, as uncovering the window would.
-    Image redrawnPicture()
-    {
-        exposeWindow(program.display, program.window);
-        return settledPicture(program);
-    }
 
     RunningProgram program;
 };
@@ -155,39 +149,37 @@ INSTANTIATE_TEST_SUITE_P(Arguments, ProgramWindow, testing::ValuesIn(WINDOW_CASE
 TEST_F(Program, PictureMovesWhileRunning)
 {
     launch();
-    const Image first = captureWindow(program.display, program.window);
-    sleepMs(300);
-    EXPECT_NE(captureWindow(program.display, program.window).pixels, first.pixels);
+    EXPECT_TRUE(pictureChangesFrom(program, captureWindow(program.display, program.window)));
 }
 
-// freeglut reports the frames swapped every 100 ms with GLUT_FPS set, but
-// only from inside a swap: no report means no frame.
+// No edge of the arm's outline moves faster than this in a 350x350 window:
+// the shoulder, the elbow and a finger turning together, near the eye.
+constexpr double MAX_PIXELS_PER_MS = 0.25;
+
 TEST_F(Program, PauseStopsTheFramesAndResumesWhereTheArmStopped)
 {
-    launch({}, {"GLUT_FPS=100"});
-    ASSERT_TRUE(waitForOutput(program.child, "FPS", true));
+    launch();
     tap(XK_p);
-    sleepMs(300);
-    const Image atPause = settledPicture(program);
-    drainOutput(program.child);
-    program.child.err.clear();
-    sleepMs(1500);
-    drainOutput(program.child);
-    EXPECT_EQ(program.child.err, "") << "frames were drawn while paused";
+    const Image atPause = redrawnPicture(program);
+    forgetFrames(program.frames);
+    EXPECT_FALSE(waitForFrame(program.frames, 1500)) << "frames were drawn while paused";
 
-    // Resume and pause again at once: after a pause this long, a jump would
-    // move the shoulder alone by more than 20 degrees.
+    // Resume for a frame and pause again. The arm ran at most as long as
+    // that took, far less than the pause, after which a jump would move
+    // the shoulder alone by more than 20 degrees.
+    const auto resumed = std::chrono::steady_clock::now();
+    forgetFrames(program.frames);
     tap(XK_P);
+    ASSERT_TRUE(waitForFrame(program.frames)) << "no frames after resuming";
     tap(XK_p);
+    const Box after = litBox(redrawnPicture(program));
+    const double ranMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - resumed).count();
+    const double tolerance = 2 + MAX_PIXELS_PER_MS * ranMs;
     const Box before = litBox(atPause);
-    const Box after = litBox(settledPicture(program));
-    EXPECT_NEAR(after.left, before.left, 8);
-    EXPECT_NEAR(after.right, before.right, 8);
-    EXPECT_NEAR(after.bottom, before.bottom, 8);
-    EXPECT_NEAR(after.top, before.top, 8);
-
-    tap(XK_P);
-    EXPECT_TRUE(waitForOutput(program.child, "FPS", true)) << "no frames after resuming";
+    EXPECT_NEAR(after.left, before.left, tolerance) << "ran for " << ranMs << " ms";
+    EXPECT_NEAR(after.right, before.right, tolerance) << "ran for " << ranMs << " ms";
+    EXPECT_NEAR(after.bottom, before.bottom, tolerance) << "ran for " << ranMs << " ms";
+    EXPECT_NEAR(after.top, before.top, tolerance) << "ran for " << ranMs << " ms";
 }
 
 // OpenGL's default blend function ignores the coverage that line smoothing
@@ -196,19 +188,19 @@ TEST_F(Program, AntialiasingWidensTheLinesInPureWhiteAndAgainRestoresThePicture)
 {
     launch();
     tap(XK_p);
-    const Image sharp = redrawnPicture();
+    const Image sharp = redrawnPicture(program);
 
+    forgetFrames(program.frames);
     tap(XK_a);
-    sleepMs(300);
-    EXPECT_EQ(captureWindow(program.display, program.window).pixels, sharp.pixels) << "a key redrew the paused picture";
-    const Image smooth = redrawnPicture();
+    EXPECT_FALSE(waitForFrame(program.frames, 300)) << "a key redrew the paused picture";
+    const Image smooth = redrawnPicture(program);
     EXPECT_GT(countLit(smooth), countLit(sharp) * 3 / 2);
     for (const std::uint32_t pixel : smooth.pixels) {
         ASSERT_TRUE(pixel == 0 || pixel == WHITE) << std::hex << pixel;
     }
 
     tap(XK_A);
-    EXPECT_EQ(redrawnPicture().pixels, sharp.pixels);
+    EXPECT_EQ(redrawnPicture(program).pixels, sharp.pixels);
     quit();
 }
 

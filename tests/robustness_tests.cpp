@@ -24,18 +24,13 @@ namespace {
 
 const auto* const virtualDisplay = testing::AddGlobalTestEnvironment(new VirtualDisplay);
 
-// freeglut reports the frames every 200 ms, from inside a swap.
-const std::string FRAME_REPORT = "FPS";
-const std::string REPORT_FRAMES = "GLUT_FPS=200";
-
 using Clock = std::chrono::steady_clock;
 
-// Waits for a new frame report on standard error.
-bool framesComing(ChildProcess& child, int timeoutMs = 3000)
+// Waits for a frame drawn after the call.
+bool framesComing(RunningProgram& program)
 {
-    drainOutput(child);
-    child.err.clear();
-    return waitForOutput(child, FRAME_REPORT, true, timeoutMs);
+    forgetFrames(program.frames);
+    return waitForFrame(program.frames);
 }
 
 long residentKiB(pid_t pid)
@@ -84,9 +79,7 @@ TEST_F(Robustness, EndsWithinTwoSecondsWithAnErrorWhenTheXServerDies)
     program.child = startChild({kestrabelPath()}, {"DISPLAY=" + doomed.display});
     program.display = openTestDisplay(doomed.display);
     ASSERT_TRUE(answerQuestion(program, XK_n) && waitForArmWindow(program)) << program.child.err;
-    closeTestDisplay(program.display);
-    program.display = nullptr;
-
+    disconnectFromProgram(program);
     stopXServer(doomed);
     const int status = waitChild(program.child, 2000);
     ASSERT_NE(status, -1) << "still running 2 s after the server died";
@@ -97,15 +90,15 @@ TEST_F(Robustness, EndsWithinTwoSecondsWithAnErrorWhenTheXServerDies)
 // wherever that leaves it.
 TEST_F(Robustness, GoesOnAfterBeingStoppedForSeconds)
 {
-    program = launchProgram({}, {REPORT_FRAMES});
-    ASSERT_TRUE(framesComing(program.child));
+    program = launchProgram();
+    ASSERT_NE(program.window, 0UL) << program.child.err;
     kill(program.child.pid, SIGSTOP);
     sleepMs(3000);
+    forgetFrames(program.frames);
     kill(program.child.pid, SIGCONT);
-    ASSERT_TRUE(framesComing(program.child)) << "no frames after SIGCONT";
-    const Image first = captureWindow(program.display, program.window);
-    sleepMs(300);
-    EXPECT_NE(captureWindow(program.display, program.window).pixels, first.pixels) << "the arm no longer moves";
+    ASSERT_TRUE(waitForFrame(program.frames)) << "no frames after SIGCONT";
+    EXPECT_TRUE(pictureChangesFrom(program, captureWindow(program.display, program.window)))
+        << "the arm no longer moves";
     tapKey(program.display, XK_Escape);
     EXPECT_EQ(exitCode(waitChild(program.child)), 1);
 }
@@ -208,9 +201,8 @@ TEST_F(Robustness, SurvivesALongRunOfRandomKeysAndResizes)
     // timing or the order in which buffers of many sizes came and went.
     const std::vector<std::string> steadyMalloc{"MALLOC_ARENA_MAX=1", "MALLOC_MMAP_THRESHOLD_=131072",
                                                 "MALLOC_TRIM_THRESHOLD_=0"};
-    std::vector<std::string> programEnvironment = steadyMalloc;
-    programEnvironment.push_back(REPORT_FRAMES);
-    program = launchProgram({}, programEnvironment);
+    program = launchProgram({}, steadyMalloc);
+    ASSERT_NE(program.window, 0UL) << program.child.err;
     // The baseline runs on a server of its own: covering the program's
     // window would stop its frames, as GLUT draws no hidden window.
     XServer baselineServer = startXvfb();
@@ -234,7 +226,7 @@ TEST_F(Robustness, SurvivesALongRunOfRandomKeysAndResizes)
     tapKey(program.display, XK_a);
     for (const auto& [width, height] : {std::pair{2000U, 1500U}, std::pair{1U, 1U}, std::pair{350U, 350U}}) {
         resizeBoth(width, height);
-        ASSERT_TRUE(framesComing(program.child));
+        ASSERT_TRUE(framesComing(program));
     }
     tapKey(program.display, XK_a);
 
@@ -270,7 +262,7 @@ TEST_F(Robustness, SurvivesALongRunOfRandomKeysAndResizes)
             if (Clock::now() >= nextCheck) {
                 ASSERT_EQ(waitpid(program.child.pid, nullptr, WNOHANG), 0) << "the program died; seed " << seed;
                 if (!paused) {
-                    ASSERT_TRUE(framesComing(program.child)) << "no frames while running; seed " << seed;
+                    ASSERT_TRUE(framesComing(program)) << "no frames while running; seed " << seed;
                 }
                 nextCheck = Clock::now() + std::chrono::seconds(2);
             }
@@ -289,7 +281,7 @@ TEST_F(Robustness, SurvivesALongRunOfRandomKeysAndResizes)
             smoothed = false;
         }
         resizeBoth(350U, 350U);
-        EXPECT_TRUE(framesComing(program.child) && framesComing(program.child));
+        EXPECT_TRUE(framesComing(program) && framesComing(program));
     };
 
     // The first third warms up: the driver's pools grow to what the arm's

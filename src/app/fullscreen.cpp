@@ -60,11 +60,13 @@ void chooseFullScreen()
         fullScreen = false; // falls back to the window
         return;
     }
+    // Caught before the switch: a signal that came as soon as the mode was
+    // switched would otherwise end the program with nothing to restore it.
+    catchEndingSignals();
     glutEnterGameMode();
     // freeglut sizes the game-mode window to the whole desktop, of which the
     // new video mode shows only the top-left corner: fit it to the mode.
     glutReshapeWindow(glutGameModeGet(GLUT_GAME_MODE_WIDTH), glutGameModeGet(GLUT_GAME_MODE_HEIGHT));
-    catchEndingSignals();
 }
 
 void stepInGameMode()

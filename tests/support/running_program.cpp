@@ -2,7 +2,11 @@
 
 #include <cstdlib>
 
+#include <gtest/gtest.h>
+
 #include <sys/wait.h>
+
+#include "support/wait.h"
 
 std::string kestrabelPath()
 {
@@ -38,13 +42,13 @@ bool waitForArmWindow(RunningProgram& program)
         return false;
     }
     focusWindow(program.display, program.window);
-    for (int waited = 0; waited < 10000; waited += 10) {
-        if (countLit(captureWindow(program.display, program.window)) > 0) {
-            return true;
-        }
-        sleepMs(10);
-    }
-    return false;
+    return waitForFirstFrame(program);
+}
+
+bool waitForFirstFrame(RunningProgram& program)
+{
+    program.frames = watchFrames(program.display, program.window);
+    return waitForFrame(program.frames);
 }
 
 RunningProgram launchProgram(const std::vector<std::string>& arguments, const std::vector<std::string>& environment)
@@ -56,27 +60,49 @@ RunningProgram launchProgram(const std::vector<std::string>& arguments, const st
     return program;
 }
 
-void closeProgram(RunningProgram& program)
+void disconnectFromProgram(RunningProgram& program)
 {
-    stopChild(program.child);
+    stopWatchingFrames(program.frames);
     if (program.display != nullptr) {
         closeTestDisplay(program.display);
         program.display = nullptr;
     }
 }
 
-Image settledPicture(const RunningProgram& program)
+void closeProgram(RunningProgram& program)
 {
-    Image last = captureWindow(program.display, program.window);
-    for (int tries = 0; tries < 100; ++tries) {
-        sleepMs(50);
-        Image next = captureWindow(program.display, program.window);
-        if (next.pixels == last.pixels) {
-            return next;
+    stopChild(program.child);
+    disconnectFromProgram(program);
+}
+
+bool redrawAfterInput(RunningProgram& program)
+{
+    // The first frame may have been under way before the call; the second
+    // comes from a later turn of GLUT's loop, which began after the first
+    // frame's swap.
+    for (int frame = 0; frame < 2; ++frame) {
+        forgetFrames(program.frames);
+        exposeWindow(program.display, program.window);
+        if (!waitForFrame(program.frames)) {
+            return false;
         }
-        last = std::move(next);
     }
-    return last;
+    return true;
+}
+
+Image redrawnPicture(RunningProgram& program)
+{
+    if (!redrawAfterInput(program)) {
+        ADD_FAILURE() << "the window was not redrawn";
+        return {};
+    }
+    return captureWindow(program.display, program.window);
+}
+
+bool pictureChangesFrom(RunningProgram& program, const Image& picture, int timeoutMs)
+{
+    return waitUntil([&] { return captureWindow(program.display, program.window).pixels != picture.pixels; },
+                     timeoutMs);
 }
 
 int exitCode(int waitStatus)

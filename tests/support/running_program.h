@@ -20,6 +20,7 @@ struct RunningProgram {
     ChildProcess child;
     XDisplay* display = nullptr; // the test's own connection
     XWindow window = 0;          // the arm's window, 0 when none appeared
+    FrameWatch frames;           // the frames drawn into that window
 };
 
 // Starts the program with the given arguments and environment entries,
@@ -30,19 +31,34 @@ RunningProgram startProgram(const std::vector<std::string>& arguments = {},
 // Waits for the full-screen question and answers it with a key.
 bool answerQuestion(RunningProgram& program, XKeySym key);
 
-// Waits for the arm's window, gives it the keyboard focus and waits for its
-// first frame.
+// Waits for the arm's window, gives it the keyboard focus, watches its
+// frames and waits for the first one.
 bool waitForArmWindow(RunningProgram& program);
+
+// Starts watching the frames of program.window and waits for one.
+bool waitForFirstFrame(RunningProgram& program);
 
 // All three: the program running in its window after No.
 RunningProgram launchProgram(const std::vector<std::string>& arguments = {},
                              const std::vector<std::string>& environment = {});
 
+// Stops watching the program's frames and closes the test's connection.
+void disconnectFromProgram(RunningProgram& program);
+
 // Kills the program if it still runs and closes the connection.
 void closeProgram(RunningProgram& program);
 
-// The window's picture once two captures in a row agree.
-Image settledPicture(const RunningProgram& program);
+// Makes the program draw its window anew, twice, and waits for both frames.
+// Each swap waits for the X server, and GLUT reads the events waiting for
+// it before it draws, so the second frame was drawn after the program had
+// handled every key sent before the call.
+bool redrawAfterInput(RunningProgram& program);
+
+// The window's picture, redrawn after the input sent so far was handled.
+Image redrawnPicture(RunningProgram& program);
+
+// Waits up to timeoutMs for the window's picture to differ from the given one.
+bool pictureChangesFrom(RunningProgram& program, const Image& picture, int timeoutMs = 10000);
 
 // Exit code of a normal exit, or -1 for a signal or a timeout.
 int exitCode(int waitStatus);

@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <cstring>
+
+#include <poll.h>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -11,6 +13,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xdamage.h>
 #include <X11/extensions/xf86vmode.h>
 
 namespace {
@@ -241,6 +244,88 @@ void tapKey(Display* display, KeySym key)
 {
     pressKey(display, key);
     releaseKey(display, key);
+}
+
+void tapKeys(Display* display, const std::vector<KeySym>& keys)
+{
+    for (const KeySym key : keys) {
+        XTestFakeKeyEvent(display, XKeysymToKeycode(display, key), True, CurrentTime);
+        XTestFakeKeyEvent(display, XKeysymToKeycode(display, key), False, CurrentTime);
+    }
+    XSync(display, False);
+}
+
+namespace {
+
+int damageNotifyType(Display* display)
+{
+    int eventBase = 0;
+    int errorBase = 0;
+    return XDamageQueryExtension(display, &eventBase, &errorBase) != 0 ? eventBase + XDamageNotify : -1;
+}
+
+// Takes one damage report off the queue, reading what the server has sent.
+bool takeDamageReport(Display* display)
+{
+    XEvent event;
+    return XCheckTypedEvent(display, damageNotifyType(display), &event) != 0;
+}
+
+} // namespace
+
+FrameWatch watchFrames(Display* display, Window window)
+{
+    FrameWatch watch;
+    if (damageNotifyType(display) < 0) {
+        ADD_FAILURE() << "the X server has no Damage extension";
+        return watch;
+    }
+    watch.display = display;
+    watch.damage = XDamageCreate(display, window, XDamageReportNonEmpty);
+    forgetFrames(watch);
+    return watch;
+}
+
+void stopWatchingFrames(FrameWatch& watch)
+{
+    if (watch.damage != 0) {
+        XDamageDestroy(watch.display, watch.damage);
+        XSync(watch.display, False);
+    }
+    watch = {};
+}
+
+void forgetFrames(FrameWatch& watch)
+{
+    if (watch.damage == 0) {
+        return;
+    }
+    // Once the server has emptied the damage, it reports the next change
+    // anew; a report already on its way came before, so it is dropped.
+    XDamageSubtract(watch.display, watch.damage, None, None);
+    XSync(watch.display, False);
+    while (takeDamageReport(watch.display)) {
+    }
+}
+
+bool waitForFrame(FrameWatch& watch, int timeoutMs)
+{
+    if (watch.damage == 0) {
+        return false;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        if (XPending(watch.display) > 0 && takeDamageReport(watch.display)) {
+            return true;
+        }
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        if (left <= 0) {
+            return false;
+        }
+        pollfd connection{ConnectionNumber(watch.display), POLLIN, 0};
+        poll(&connection, 1, static_cast<int>(std::min<long>(left, 100)));
+    }
 }
 
 void movePointer(Display* display, Window window, int x, int y)

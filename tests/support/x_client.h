@@ -99,10 +99,32 @@ void movePointer(XDisplay* display, XWindow window, int x, int y);
 void pressButton(XDisplay* display);
 void releaseButton(XDisplay* display);
 
+// Several keys tapped in turn, sent together and synced once: the X server
+// hands them to the focused client in one go.
+void tapKeys(XDisplay* display, const std::vector<XKeySym>& keys);
+
+// The frames that a program draws into a window, as the X server reports
+// them (the Damage extension). The server reports a frame once it has put
+// it into the window, so a picture read after the report shows that frame
+// or a later one.
+struct FrameWatch {
+    XDisplay* display = nullptr;
+    unsigned long damage = 0; // 0 when not watching
+};
+FrameWatch watchFrames(XDisplay* display, XWindow window);
+void stopWatchingFrames(FrameWatch& watch);
+
+// Forgets the frames reported so far.
+void forgetFrames(FrameWatch& watch);
+
+// Waits up to timeoutMs for a frame drawn since the last forgetFrames.
+bool waitForFrame(FrameWatch& watch, int timeoutMs = 10000);
+
 // Asks the window to close as a window manager's close button would.
 void sendDeleteWindow(XDisplay* display, XWindow window);
 
 // Makes the server send the whole window an Expose, so GLUT redraws it.
+// GLUT's windows have no background, so the server itself paints nothing.
 void exposeWindow(XDisplay* display, XWindow window);
 
 void sleepMs(int ms);
