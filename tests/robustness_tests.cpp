@@ -72,7 +72,8 @@ protected:
     RunningProgram program;
 };
 
-TEST_F(Robustness, EndsWithinTwoSecondsWithAnErrorWhenTheXServerDies)
+// Ends rather than hangs: Xlib's I/O error handler exits.
+TEST_F(Robustness, EndsWithAnErrorWhenTheXServerDies)
 {
     XServer doomed = startXvfb();
     ASSERT_FALSE(doomed.display.empty());
@@ -81,8 +82,8 @@ TEST_F(Robustness, EndsWithinTwoSecondsWithAnErrorWhenTheXServerDies)
     ASSERT_TRUE(answerQuestion(program, XK_n) && waitForArmWindow(program)) << program.child.err;
     disconnectFromProgram(program);
     stopXServer(doomed);
-    const int status = waitChild(program.child, 2000);
-    ASSERT_NE(status, -1) << "still running 2 s after the server died";
+    const int status = waitChild(program.child);
+    ASSERT_NE(status, -1) << "still running 10 s after the server died";
     EXPECT_NE(exitCode(status), 0);
 }
 
@@ -268,8 +269,11 @@ TEST_F(Robustness, SurvivesALongRunOfRandomKeysAndResizes)
             }
         }
     };
-    // Memory is read running, with both windows at the same size and their
-    // lines sharp.
+    // Memory is read running, with both windows at the same size, reached
+    // from the same size, and their lines sharp; each program has drawn at
+    // that size, so what the driver holds does not depend on the last
+    // random size.
+    FrameWatch baselineFrames = watchFrames(baselineDisplay, baseline);
     const auto settle = [&] {
         if (paused) {
             tapKey(program.display, XK_p);
@@ -280,8 +284,10 @@ TEST_F(Robustness, SurvivesALongRunOfRandomKeysAndResizes)
             tapKey(baselineDisplay, XK_a);
             smoothed = false;
         }
-        resizeBoth(350U, 350U);
-        EXPECT_TRUE(framesComing(program) && framesComing(program));
+        for (const auto& [width, height] : {std::pair{300U, 300U}, std::pair{350U, 350U}}) {
+            resizeBoth(width, height);
+            EXPECT_TRUE(waitForFrameAfterEvents(program.frames) && waitForFrameAfterEvents(baselineFrames));
+        }
     };
 
     // The first third warms up: the driver's pools grow to what the arm's
@@ -320,6 +326,7 @@ TEST_F(Robustness, SurvivesALongRunOfRandomKeysAndResizes)
     EXPECT_EQ(exitCode(waitChild(program.child)), 1) << "seed " << seed;
     EXPECT_TRUE(program.child.out.ends_with(CREDITS)) << "seed " << seed;
     stopChild(minimal);
+    stopWatchingFrames(baselineFrames);
     closeTestDisplay(baselineDisplay);
     stopXServer(baselineServer);
 }

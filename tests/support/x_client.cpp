@@ -328,6 +328,17 @@ bool waitForFrame(FrameWatch& watch, int timeoutMs)
     }
 }
 
+bool waitForFrameAfterEvents(FrameWatch& watch, int timeoutMs)
+{
+    for (int frame = 0; frame < 2; ++frame) {
+        forgetFrames(watch);
+        if (!waitForFrame(watch, timeoutMs)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void movePointer(Display* display, Window window, int x, int y)
 {
     XWarpPointer(display, None, window, 0, 0, 0, 0, x, y);

@@ -120,6 +120,13 @@ void forgetFrames(FrameWatch& watch);
 // Waits up to timeoutMs for a frame drawn since the last forgetFrames.
 bool waitForFrame(FrameWatch& watch, int timeoutMs = 10000);
 
+// Waits for two frames in turn, each drawn after the wait for it began. A
+// program whose swaps wait for the server, as Mesa's do here, began the
+// turn of its loop that drew the second after the first had reached the
+// server, so it had read every event that the server had sent it before
+// the call.
+bool waitForFrameAfterEvents(FrameWatch& watch, int timeoutMs = 10000);
+
 // Asks the window to close as a window manager's close button would.
 void sendDeleteWindow(XDisplay* display, XWindow window);
 
