@@ -57,7 +57,19 @@ const std::string GAME_MODE_TITLE = "FREEGLUT";
 
 class GameMode : public testing::Test {
 protected:
-    void TearDown() override { closeProgram(program); }
+    // Ends the program by SIGTERM, on which it gives the desktop its mode
+    // back, so that the next test on this server starts from the desktop.
+    void TearDown() override
+    {
+        if (program.child.pid > 0) {
+            kill(program.child.pid, SIGTERM);
+            waitChild(program.child);
+        }
+        if (program.display != nullptr) {
+            EXPECT_TRUE(desktopRestored()) << "the test left the server in another video mode";
+        }
+        closeProgram(program);
+    }
 
     // Starts the program, answers Yes and waits until the video mode has
     // switched.
