@@ -301,10 +301,20 @@ void forgetFrames(FrameWatch& watch)
         return;
     }
     // Once the server has emptied the damage, it reports the next change
-    // anew; a report already on its way came before, so it is dropped.
+    // anew, and only that one until it is emptied again. A report carries
+    // the serial of the last request the server had read from us, so the
+    // ones from before the emptying are told apart and dropped; a later
+    // one, which may come before the sync's reply, is kept.
+    const unsigned long emptied = NextRequest(watch.display);
     XDamageSubtract(watch.display, watch.damage, None, None);
     XSync(watch.display, False);
-    while (takeDamageReport(watch.display)) {
+    XEvent report;
+    bool reported = false;
+    while (XCheckTypedEvent(watch.display, damageNotifyType(watch.display), &report)) {
+        reported = true; // the last one taken is the latest
+    }
+    if (reported && report.xany.serial >= emptied) {
+        XPutBackEvent(watch.display, &report);
     }
 }
 
