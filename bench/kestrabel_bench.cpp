@@ -22,6 +22,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "support/fake_clock.h"
 #include "support/running_program.h"
 #include "support/x_server.h"
 
@@ -36,9 +37,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 bool quick; // brief runs: the figures only show that everything works
-
-// What glutGet(GLUT_ELAPSED_TIME) answers to the program's code here.
-std::int32_t fakeClock;
 
 double millisecondsSince(Clock::time_point start)
 {
@@ -238,8 +236,6 @@ double allocationsPerFrame(const std::string& which)
 // ---------------------------------------------------------------------------
 // The question box and start-up
 
-const char* const QUESTION = "Click Yes to go to full screen (Recommended)";
-
 // Time until a window with the title is viewable, and, when askedFocus,
 // has the keyboard focus.
 double millisecondsUntilWindow(XDisplay* display, Clock::time_point start, const std::string& title, bool askedFocus)
@@ -259,7 +255,7 @@ double questionBoxMs(XDisplay* display)
     const auto start = Clock::now();
     const pid_t child = fork();
     if (child == 0) {
-        _exit(askYesNo(QUESTION, QUESTION_TITLE.c_str(), nullptr) ? 0 : 1);
+        _exit(askYesNo(QUESTION_TEXT.c_str(), QUESTION_TITLE.c_str(), nullptr) ? 0 : 1);
     }
     const double ms = millisecondsUntilWindow(display, start, QUESTION_TITLE, true);
     tapKey(display, XK_n);
@@ -272,7 +268,7 @@ double xmessageMs(XDisplay* display)
 {
     const auto start = Clock::now();
     ChildProcess xmessage =
-        startChild({"/usr/bin/xmessage", "-title", QUESTION_TITLE, "-center", "-buttons", "Yes:0,No:1", QUESTION});
+        startChild({"/usr/bin/xmessage", "-title", QUESTION_TITLE, "-center", "-buttons", "Yes:0,No:1", QUESTION_TEXT});
     const double ms = millisecondsUntilWindow(display, start, QUESTION_TITLE, false);
     stopChild(xmessage);
     waitUntilGone(display, QUESTION_TITLE);
@@ -325,14 +321,6 @@ void printTable(const std::vector<Row>& rows)
 }
 
 } // namespace
-
-extern "C" int __real_glutGet(GLenum query);
-
-// The linker routes the program's calls to glutGet here.
-extern "C" int __wrap_glutGet(GLenum query)
-{
-    return query == GLUT_ELAPSED_TIME ? fakeClock : __real_glutGet(query);
-}
 
 int main(int argc, char** argv)
 {

@@ -1,6 +1,9 @@
+# shellcheck shell=bash
 # Sourced by the scripts: installs Debian packages that are missing.
 
-# Packages needed to build Kestrabel and its tests.
+# Packages needed to build Kestrabel and its tests, for the scripts that
+# source this file.
+# shellcheck disable=SC2034
 BUILD_PACKAGES=(cmake g++ pkg-config freeglut3-dev libglu1-mesa-dev libx11-dev libxft-dev libxrandr-dev
     libxdamage-dev libxtst-dev libxxf86vm-dev libgtest-dev libbenchmark-dev fonts-dejavu-core)
 

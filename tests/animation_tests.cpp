@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "app/flags.h"
 #include "arm/arm.h"
 #include "gl_window.h"
 
@@ -109,6 +108,52 @@ TEST_F(Animation, TurnsWhenTheStoredAngleReachesTheLimitAhead)
         SCOPED_TRACE(testing::Message() << "joint " << expected.joint << " every " << expected.interval << " ms");
         startClockAt(0);
         EXPECT_EQ(runUntil(9000, expected.interval, expected.joint), expected.turns);
+    }
+}
+
+struct JointSweep {
+    JointIndex joint;
+    float upper, lower;  // its limits, degrees
+    std::int32_t upMs;   // from the start, at 0 and rising, to the upper limit
+    std::int32_t downMs; // from the upper limit to the lower
+};
+
+// Each joint's limits and speed. The joints that start at their upper
+// limit turn at once.
+const JointSweep SWEEPS[] = {
+    {SHOULDER, 30, 0, 2100, 2100},           {ELBOW, 75, 0, 4500, 4500},
+    {FRONT_FINGER_BASE, 55, 0, 2475, 2475},  {FRONT_FINGER_TIP, 0, -65, 0, 1950},
+    {BACK_FINGER_BASE, 55, 0, 1650, 1650},   {BACK_FINGER_TIP, 0, -65, 0, 1950},
+    {MIDDLE_FINGER_BASE, 55, 0, 1375, 1375}, {MIDDLE_FINGER_TIP, 0, -65, 0, 2275},
+    {THUMB_BASE, 0, -55, 0, 3300},           {THUMB_TIP, 65, 0, 1950, 1950},
+};
+
+// One step as long as a sweep lands exactly on the limit ahead and turns
+// the joint there; a step 1 ms shorter stops short of it.
+TEST_F(Animation, EachJointSweepsBetweenItsOwnLimitsAtItsOwnSpeed)
+{
+    for (const JointSweep& sweep : SWEEPS) {
+        SCOPED_TRACE(testing::Message() << "joint " << sweep.joint);
+        const Joint& joint = joints[sweep.joint];
+        if (sweep.upMs > 0) {
+            startClockAt(0);
+            stepAt(sweep.upMs - 1);
+            EXPECT_LT(joint.angle, sweep.upper);
+            EXPECT_TRUE(joint.rising);
+        }
+        startClockAt(0);
+        stepAt(sweep.upMs);
+        EXPECT_EQ(joint.angle, sweep.upper);
+        EXPECT_FALSE(joint.rising);
+        stepAt(sweep.upMs + sweep.downMs - 1);
+        EXPECT_GT(joint.angle, sweep.lower);
+        EXPECT_FALSE(joint.rising);
+
+        startClockAt(0);
+        stepAt(sweep.upMs);
+        stepAt(sweep.upMs + sweep.downMs);
+        EXPECT_EQ(joint.angle, sweep.lower);
+        EXPECT_TRUE(joint.rising);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "support/gl_driver.h"
 #include "support/virtual_display.h"
+#include "support/wait.h"
 
 // After GoogleTest, whose names Xlib's macros would break.
 #include <GL/freeglut.h>
@@ -10,16 +11,7 @@
 #include "app/app.h"
 #include "app/flags.h"
 
-std::int32_t fakeClock;
 int displayCalls;
-
-extern "C" int __real_glutGet(GLenum query);
-
-// The linker routes the program's calls to glutGet here.
-extern "C" int __wrap_glutGet(GLenum query)
-{
-    return query == GLUT_ELAPSED_TIME ? fakeClock : __real_glutGet(query);
-}
 
 namespace {
 
@@ -77,14 +69,13 @@ void setPose(const Pose& angles)
 Image renderScene(int width, int height)
 {
     glutReshapeWindow(width, height);
-    for (int tries = 0; tries < 500; ++tries) {
+    const bool reshaped = waitUntil([&] {
         pumpEvents();
         GLint viewport[4];
         glGetIntegerv(GL_VIEWPORT, viewport);
-        if (viewport[2] == width && viewport[3] == height) {
-            break;
-        }
-    }
+        return viewport[2] == width && viewport[3] == height;
+    });
+    EXPECT_TRUE(reshaped) << "setupView did not receive " << width << "x" << height;
     drawScene();
     return readFrame();
 }

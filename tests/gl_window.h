@@ -7,10 +7,8 @@
 #include <vector>
 
 #include "arm/arm.h"
+#include "support/fake_clock.h"
 #include "support/x_client.h"
-
-// What glutGet(GLUT_ELAPSED_TIME) answers to the program's code.
-extern std::int32_t fakeClock;
 
 // How many times GLUT has called the display callback.
 extern int displayCalls;

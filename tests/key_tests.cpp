@@ -6,10 +6,9 @@
 #include "app/app.h"
 #include "app/flags.h"
 #include "gl_window.h"
+#include "support/program_texts.h"
 
 namespace {
-
-constexpr int KEY_ESCAPE = 27; // ends the process; the program tests cover it
 
 struct KeyState {
     bool paused, antialiased, lineSmooth, blend;
@@ -46,8 +45,8 @@ TEST(Keys, EveryCodeChangesOnlyWhatItShouldAndASecondPressRestoresIt)
 {
     const KeyState start{false, false, false, false};
     for (int key = 0; key < 256; ++key) {
-        if (key == KEY_ESCAPE) {
-            continue;
+        if (key == ESCAPE_CHARACTER) {
+            continue; // ends the process; the program tests cover it
         }
         SCOPED_TRACE(testing::Message() << "key code " << key);
         resetProgramState();

@@ -10,14 +10,14 @@
 #include <unistd.h>
 
 #include "platform/question.h"
+#include "support/program_texts.h"
 #include "support/virtual_display.h"
+#include "support/wait.h"
 #include "support/x_client.h"
 
 namespace {
 
 const auto* const virtualDisplay = testing::AddGlobalTestEnvironment(new VirtualDisplay);
-
-const char* const CAPTION = "Start FullScreen?";
 
 enum Answer { YES_ANSWER, NO_ANSWER, NO_ANSWER_YET, ASKING_FAILED };
 
@@ -27,26 +27,23 @@ pid_t askInChild(const char* displayName = nullptr)
 {
     const pid_t child = fork();
     if (child == 0) {
-        std::exit(askYesNo("Click Yes to go to full screen (Recommended)", CAPTION, displayName) ? 0 : 1);
+        std::exit(askYesNo(QUESTION_TEXT.c_str(), QUESTION_TITLE.c_str(), displayName) ? 0 : 1);
     }
     return child;
 }
 
 Answer waitForAnswer(pid_t child, int timeoutMs = 5000)
 {
-    for (int waited = 0; waited <= timeoutMs; waited += 5) {
-        int status = 0;
-        if (waitpid(child, &status, WNOHANG) == child) {
-            if (!WIFEXITED(status) || WEXITSTATUS(status) > 1) {
-                return ASKING_FAILED;
-            }
-            return WEXITSTATUS(status) == 0 ? YES_ANSWER : NO_ANSWER;
-        }
-        sleepMs(5);
+    int status = 0;
+    if (!waitUntil([&] { return waitpid(child, &status, WNOHANG) == child; }, timeoutMs)) {
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        return NO_ANSWER_YET;
     }
-    kill(child, SIGKILL);
-    waitpid(child, nullptr, 0);
-    return NO_ANSWER_YET;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) > 1) {
+        return ASKING_FAILED;
+    }
+    return WEXITSTATUS(status) == 0 ? YES_ANSWER : NO_ANSWER;
 }
 
 // The two buttons, found as the two wide runs of non-background pixels
@@ -57,6 +54,9 @@ struct ButtonCentres {
 
 std::optional<ButtonCentres> findButtons(const Image& box)
 {
+    if (box.pixels.empty()) {
+        return std::nullopt;
+    }
     const int y = box.height * 3 / 4;
     const std::uint32_t background = box.at(1, 1);
     std::vector<std::pair<int, int>> runs;
@@ -92,24 +92,19 @@ protected:
     // Asks, and waits until the box is on screen with the keyboard focus.
     void ask()
     {
-        ASSERT_TRUE(waitUntilGone(display, CAPTION)) << "an earlier box is still there";
+        ASSERT_TRUE(waitUntilGone(display, QUESTION_TITLE)) << "an earlier box is still there";
         child = askInChild();
-        box = waitForWindow(display, CAPTION);
+        box = waitForWindow(display, QUESTION_TITLE);
         ASSERT_NE(box, 0UL) << "no box";
         ASSERT_TRUE(waitForFocus(display, box)) << "the box did not take the focus";
     }
 
     // Waits until the box has drawn its buttons, and finds them.
-    ButtonCentres buttons()
+    std::optional<ButtonCentres> buttons()
     {
-        for (int waited = 0; waited < 5000; waited += 10) {
-            if (const auto found = findButtons(captureWindow(display, box))) {
-                return *found;
-            }
-            sleepMs(10);
-        }
-        ADD_FAILURE() << "no buttons drawn";
-        return {};
+        std::optional<ButtonCentres> found;
+        waitUntil([&] { return (found = findButtons(captureWindow(display, box))).has_value(); });
+        return found;
     }
 
     Answer answer()
@@ -162,7 +157,7 @@ const AnswerCase KEY_CASES[] = {
 
 TEST_P(QuestionBoxKeys, AnswersAsTheKeysSay)
 {
-    ask();
+    ASSERT_NO_FATAL_FAILURE(ask());
     for (const XKeySym key : GetParam().keys) {
         tapKey(display, key);
     }
@@ -175,18 +170,36 @@ INSTANTIATE_TEST_SUITE_P(Keys, QuestionBoxKeys, testing::ValuesIn(KEY_CASES),
 TEST_F(QuestionBox, KeyPressedBeforeTheBoxAppearedDoesNotAnswerOnItsRelease)
 {
     pressKey(display, XK_Return);
-    ask();
+    ASSERT_NO_FATAL_FAILURE(ask());
     releaseKey(display, XK_Return);
     tapKey(display, XK_n);
     EXPECT_EQ(answer(), NO_ANSWER);
 }
 
+// Held down, a key repeats: the server sends a press for each repeat, and,
+// unless the box asks for detectable repeats, a release before each one.
+// The box answers on the real release only.
+TEST_F(QuestionBox, HeldEnterAnswersOnlyWhenReleased)
+{
+    ASSERT_NO_FATAL_FAILURE(ask());
+    pressKey(display, XK_Return);
+    // Held well past the server's delay before it repeats (660 ms).
+    const bool answered = waitUntil([&] { return waitpid(child, nullptr, WNOHANG) == child; }, 1500);
+    releaseKey(display, XK_Return);
+    if (answered) {
+        child = -1;
+        FAIL() << "answered while Enter was held";
+    }
+    EXPECT_EQ(answer(), YES_ANSWER);
+}
+
 TEST_F(QuestionBox, ClickOnAButtonAnswersIt)
 {
     for (const Answer expected : {YES_ANSWER, NO_ANSWER}) {
-        ask();
-        const ButtonCentres centres = buttons();
-        click(expected == YES_ANSWER ? centres.yesX : centres.noX, centres.y);
+        ASSERT_NO_FATAL_FAILURE(ask());
+        const auto centres = buttons();
+        ASSERT_TRUE(centres) << "no buttons drawn";
+        click(expected == YES_ANSWER ? centres->yesX : centres->noX, centres->y);
         EXPECT_EQ(answer(), expected);
     }
 }
@@ -198,11 +211,12 @@ TEST_F(QuestionBox, PressOnOneButtonAndReleaseOnTheOtherAnswersNothing)
 {
     for (const bool fromYes : {true, false}) {
         SCOPED_TRACE(fromYes ? "from Yes to No" : "from No to Yes");
-        ask();
-        const ButtonCentres centres = buttons();
-        movePointer(display, box, fromYes ? centres.yesX : centres.noX, centres.y);
+        ASSERT_NO_FATAL_FAILURE(ask());
+        const auto centres = buttons();
+        ASSERT_TRUE(centres) << "no buttons drawn";
+        movePointer(display, box, fromYes ? centres->yesX : centres->noX, centres->y);
         pressButton(display);
-        movePointer(display, box, fromYes ? centres.noX : centres.yesX, centres.y);
+        movePointer(display, box, fromYes ? centres->noX : centres->yesX, centres->y);
         releaseButton(display);
         tapKey(display, XK_n);
         EXPECT_EQ(answer(), NO_ANSWER);
@@ -212,23 +226,15 @@ TEST_F(QuestionBox, PressOnOneButtonAndReleaseOnTheOtherAnswersNothing)
 // The focus shows: Tab changes the picture, a second Tab gives it back.
 TEST_F(QuestionBox, TabVisiblyMovesTheFocusAndBack)
 {
-    ask();
-    buttons();
+    ASSERT_NO_FATAL_FAILURE(ask());
+    ASSERT_TRUE(buttons()) << "no buttons drawn";
     const Image yesFocused = captureWindow(display, box);
     tapKey(display, XK_Tab);
-    Image noFocused = yesFocused;
-    for (int waited = 0; waited < 5000 && noFocused.pixels == yesFocused.pixels; waited += 10) {
-        sleepMs(10);
-        noFocused = captureWindow(display, box);
-    }
-    EXPECT_NE(noFocused.pixels, yesFocused.pixels) << "no visible focus";
+    EXPECT_TRUE(waitUntil([&] { return captureWindow(display, box).pixels != yesFocused.pixels; }))
+        << "no visible focus";
     tapKey(display, XK_Tab);
-    Image back = noFocused;
-    for (int waited = 0; waited < 5000 && back.pixels != yesFocused.pixels; waited += 10) {
-        sleepMs(10);
-        back = captureWindow(display, box);
-    }
-    EXPECT_EQ(back.pixels, yesFocused.pixels);
+    EXPECT_TRUE(waitUntil([&] { return captureWindow(display, box).pixels == yesFocused.pixels; }))
+        << "the focus did not come back";
     tapKey(display, XK_n);
     EXPECT_EQ(answer(), NO_ANSWER);
 }
@@ -237,7 +243,7 @@ TEST_F(QuestionBox, TabVisiblyMovesTheFocusAndBack)
 // "fixed" font, which lays it out narrower, and still works.
 TEST_F(QuestionBox, WithoutXftFontsUsesTheCoreFont)
 {
-    ask();
+    ASSERT_NO_FATAL_FAILURE(ask());
     const Geometry withXft = windowGeometry(display, box);
     tapKey(display, XK_n);
     ASSERT_EQ(answer(), NO_ANSWER);
@@ -249,20 +255,20 @@ TEST_F(QuestionBox, WithoutXftFontsUsesTheCoreFont)
     ASSERT_EQ(write(file, config, sizeof config - 1), static_cast<ssize_t>(sizeof config - 1));
     close(file);
     setenv("FONTCONFIG_FILE", noFonts, 1);
-    ask();
+    ASSERT_NO_FATAL_FAILURE(ask());
     unsetenv("FONTCONFIG_FILE");
     unlink(noFonts);
 
     const Geometry withCoreFont = windowGeometry(display, box);
     EXPECT_NE(withCoreFont.width, withXft.width);
-    buttons();
+    ASSERT_TRUE(buttons()) << "no buttons drawn";
     tapKey(display, XK_Return);
     EXPECT_EQ(answer(), YES_ANSWER);
 }
 
 TEST_F(QuestionBox, ClosingTheBoxAnswersNo)
 {
-    ask();
+    ASSERT_NO_FATAL_FAILURE(ask());
     sendDeleteWindow(display, box);
     EXPECT_EQ(answer(), NO_ANSWER);
 }
@@ -275,12 +281,12 @@ TEST_F(QuestionBox, WithoutADisplayTheAnswerIsNo)
 
 TEST_F(QuestionBox, IsAFixedSizeDialogCentredOnTheScreen)
 {
-    ask();
+    ASSERT_NO_FATAL_FAILURE(ask());
     const Geometry geometry = windowGeometry(display, box);
     EXPECT_NEAR(geometry.x + geometry.width / 2, 1024 / 2, 1);
     EXPECT_NEAR(geometry.y + geometry.height / 2, 768 / 2, 1);
     const WindowManners manners = windowManners(display, box);
-    EXPECT_EQ(manners.utf8Title, CAPTION);
+    EXPECT_EQ(manners.utf8Title, QUESTION_TITLE);
     EXPECT_EQ(manners.windowType, "_NET_WM_WINDOW_TYPE_DIALOG");
     EXPECT_EQ(manners.instanceName, "kestrabel");
     EXPECT_EQ(manners.className, "Kestrabel");
@@ -291,13 +297,13 @@ TEST_F(QuestionBox, IsAFixedSizeDialogCentredOnTheScreen)
 
 TEST_F(QuestionBox, ScalesWithTheXftDpiResource)
 {
-    ask();
+    ASSERT_NO_FATAL_FAILURE(ask());
     const Geometry normal = windowGeometry(display, box);
     tapKey(display, XK_n);
     answer();
 
     setRootResources(display, "Xft.dpi:\t192\n");
-    ask();
+    ASSERT_NO_FATAL_FAILURE(ask());
     const Geometry doubled = windowGeometry(display, box);
     setRootResources(display, nullptr);
     // Hinted glyphs do not scale exactly.

@@ -139,7 +139,7 @@ public:
                 continue; // a lock key would change later keys
             }
             const int character = characterOf(code, state);
-            if (character == 27) {
+            if (character == ESCAPE_CHARACTER) {
                 continue; // Esc, or Ctrl with [ or 3: quits
             }
             tap(code, state);
@@ -295,16 +295,16 @@ TEST_F(Robustness, SurvivesALongRunOfRandomKeysAndResizes)
     // thirds is measured apart. The pools can still step up once, by a
     // block of a megabyte when a rarer pose meets a larger size; a leak
     // grows in both thirds.
-    randomInput(seconds / 3);
+    ASSERT_NO_FATAL_FAILURE(randomInput(seconds / 3));
     std::vector<std::pair<long, long>> readings; // the program's and the baseline's, KiB
     const auto read = [&] {
         settle();
         readings.emplace_back(steadyResidentKiB(program.child.pid), steadyResidentKiB(minimal.pid));
     };
     read();
-    randomInput(seconds / 3);
+    ASSERT_NO_FATAL_FAILURE(randomInput(seconds / 3));
     read();
-    randomInput(seconds - 2 * (seconds / 3));
+    ASSERT_NO_FATAL_FAILURE(randomInput(seconds - 2 * (seconds / 3)));
     read();
     long leastExcess = 0;
     for (std::size_t third = 1; third < readings.size(); ++third) {

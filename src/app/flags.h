@@ -1,6 +1,7 @@
-// The application flags that the shell and the arm consult.
+// The application flags that the shell sets and consults.
 #pragma once
 
 extern bool fullScreen;  // the picture runs in GLUT game mode instead of a window
-extern bool paused;      // the joints are frozen
 extern bool antialiased; // line smoothing and blending are on
+
+// The pause flag, which the animation consults, is in arm/arm.h.

@@ -6,6 +6,7 @@
 
 #include "app/app.h"
 #include "app/flags.h"
+#include "arm/arm.h"
 
 namespace {
 

@@ -8,7 +8,6 @@
 #include "arm/arm.h"
 
 bool fullScreen;
-bool paused;
 bool antialiased;
 
 namespace {

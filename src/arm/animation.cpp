@@ -2,10 +2,10 @@
 // 1/msPerDegree degrees per millisecond, whatever the frame rate.
 #include <GL/freeglut.h>
 
-#include "app/flags.h"
 #include "arm/arm.h"
 
 std::int32_t lastTime;
+bool paused;
 
 void stepAnimation()
 {

@@ -31,6 +31,7 @@ constexpr int JOINT_COUNT = 10;
 
 extern Joint joints[JOINT_COUNT]; // the arm's whole changing state
 extern std::int32_t lastTime;     // clock reading of the previous animation step, ms
+extern bool paused;               // the joints are frozen; the P key switches it
 
 // Loads every joint's start values: angle 0, rising, with its speed and limits.
 void resetJoints();

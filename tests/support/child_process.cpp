@@ -11,7 +11,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "support/x_client.h"
+#include "support/wait.h"
 
 namespace {
 
@@ -86,18 +86,20 @@ void drainOutput(ChildProcess& child)
 
 int waitChild(ChildProcess& child, int timeoutMs)
 {
-    for (int waited = 0; waited <= timeoutMs; waited += 5) {
-        drainOutput(child);
-        int status = 0;
-        if (waitpid(child.pid, &status, WNOHANG) == child.pid) {
-            child.pid = -1;
-            // The pipes stay readable after the end: take the last of the output.
+    int status = -1;
+    const bool ended = waitUntil(
+        [&] {
             drainOutput(child);
-            return status;
-        }
-        sleepMs(5);
+            return waitpid(child.pid, &status, WNOHANG) == child.pid;
+        },
+        timeoutMs);
+    if (!ended) {
+        return -1;
     }
-    return -1;
+    child.pid = -1;
+    // The pipes stay readable after the end: take the last of the output.
+    drainOutput(child);
+    return status;
 }
 
 void stopChild(ChildProcess& child)
@@ -117,12 +119,10 @@ void stopChild(ChildProcess& child)
 
 bool waitForOutput(ChildProcess& child, const std::string& text, bool onStderr, int timeoutMs)
 {
-    for (int waited = 0; waited <= timeoutMs; waited += 5) {
-        drainOutput(child);
-        if ((onStderr ? child.err : child.out).find(text) != std::string::npos) {
-            return true;
-        }
-        sleepMs(5);
-    }
-    return false;
+    return waitUntil(
+        [&] {
+            drainOutput(child);
+            return (onStderr ? child.err : child.out).find(text) != std::string::npos;
+        },
+        timeoutMs);
 }

@@ -5,12 +5,8 @@
 #include <vector>
 
 #include "support/child_process.h"
+#include "support/program_texts.h"
 #include "support/x_client.h"
-
-inline const std::string WINDOW_TITLE = "Kestrabel (Quessadel Elvarin)";
-inline const std::string QUESTION_TITLE = "Start FullScreen?";
-// What the program prints on Esc.
-inline const std::string CREDITS = "\nAuteur: Elvarin Quessadel\nhttps://quessadel.example/\n";
 
 // The executable under test: KESTRABEL_EXECUTABLE, when set (an installed
 // copy, say), or the one this build made.

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/wait.h"
+
 // After GoogleTest, whose names Xlib's macros would break.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -149,39 +151,26 @@ std::vector<Window> topLevelWindows(Display* display)
 
 Window waitForWindow(Display* display, const std::string& title, int timeoutMs)
 {
-    for (int waited = 0; waited < timeoutMs; waited += 10) {
-        const Window window = findWindow(display, title);
-        if (window != None) {
-            return window;
-        }
-        sleepMs(10);
-    }
-    return None;
+    Window window = None;
+    waitUntil([&] { return (window = findWindow(display, title)) != None; }, timeoutMs);
+    return window;
 }
 
 bool waitUntilGone(Display* display, const std::string& title, int timeoutMs)
 {
-    for (int waited = 0; waited < timeoutMs; waited += 10) {
-        if (findWindow(display, title) == None) {
-            return true;
-        }
-        sleepMs(10);
-    }
-    return false;
+    return waitUntil([&] { return findWindow(display, title) == None; }, timeoutMs);
 }
 
 bool waitForFocus(Display* display, Window window, int timeoutMs)
 {
-    for (int waited = 0; waited < timeoutMs; waited += 10) {
-        Window focus = None;
-        int revert = 0;
-        XGetInputFocus(display, &focus, &revert);
-        if (focus == window) {
-            return true;
-        }
-        sleepMs(10);
-    }
-    return false;
+    return waitUntil(
+        [&] {
+            Window focus = None;
+            int revert = 0;
+            XGetInputFocus(display, &focus, &revert);
+            return focus == window;
+        },
+        timeoutMs);
 }
 
 void focusWindow(Display* display, Window window)

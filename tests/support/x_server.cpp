@@ -10,6 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "support/wait.h"
+
 namespace {
 
 [[noreturn]] void execServer(const std::vector<std::string>& command, int displayFd)
@@ -110,14 +112,7 @@ void stopXServer(XServer& server)
     if (server.pid > 0) {
         kill(server.pid, SIGTERM);
         // A server that does not end within five seconds is killed.
-        bool ended = false;
-        for (int waited = 0; waited < 5000 && !ended; waited += 10) {
-            ended = waitpid(server.pid, nullptr, WNOHANG) == server.pid;
-            if (!ended) {
-                usleep(10000);
-            }
-        }
-        if (!ended) {
+        if (!waitUntil([&] { return waitpid(server.pid, nullptr, WNOHANG) == server.pid; }, 5000)) {
             kill(server.pid, SIGKILL);
             waitpid(server.pid, nullptr, 0);
         }
