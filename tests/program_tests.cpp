@@ -161,8 +161,7 @@ TEST_F(Program, PauseStopsTheFramesAndResumesWhereTheArmStopped)
     launch();
     tap(XK_p);
     const Image atPause = redrawnPicture(program);
-    forgetFrames(program.frames);
-    EXPECT_FALSE(waitForFrame(program.frames, 1500)) << "frames were drawn while paused";
+    EXPECT_LE(countFrames(program.frames, 1500), FRAMES_AFTER_REDRAW) << "frames were drawn while paused";
 
     // Resume for a frame and pause again. The arm ran at most as long as
     // that took, far less than the pause, after which a jump would move
@@ -190,9 +189,10 @@ TEST_F(Program, AntialiasingWidensTheLinesInPureWhiteAndAgainRestoresThePicture)
     tap(XK_p);
     const Image sharp = redrawnPicture(program);
 
-    forgetFrames(program.frames);
+    // That the key asks for no frame itself is checked in-process
+    // (Keys.KeysAskForNoRedisplay): here a forced redraw may still be on
+    // its way and would show the key's effect.
     tap(XK_a);
-    EXPECT_FALSE(waitForFrame(program.frames, 300)) << "a key redrew the paused picture";
     const Image smooth = redrawnPicture(program);
     EXPECT_GT(countLit(smooth), countLit(sharp) * 3 / 2);
     for (const std::uint32_t pixel : smooth.pixels) {

@@ -47,7 +47,9 @@ void closeProgram(RunningProgram& program);
 // Makes the program draw its window anew, twice, and waits for both frames.
 // Each swap waits for the X server, and GLUT reads the events waiting for
 // it before it draws, so the second frame was drawn after the program had
-// handled every key sent before the call.
+// handled every key sent before the call. Either forced redraw may still
+// be on its way, so up to two more frames can follow.
+constexpr int FRAMES_AFTER_REDRAW = 2;
 bool redrawAfterInput(RunningProgram& program);
 
 // The window's picture, redrawn after the input sent so far was handled.

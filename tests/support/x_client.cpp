@@ -327,6 +327,21 @@ bool waitForFrame(FrameWatch& watch, int timeoutMs)
     }
 }
 
+int countFrames(FrameWatch& watch, int ms)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    int frames = 0;
+    for (;;) {
+        forgetFrames(watch);
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count();
+        if (left <= 0 || !waitForFrame(watch, static_cast<int>(left))) {
+            return frames;
+        }
+        ++frames;
+    }
+}
+
 bool waitForFrameAfterEvents(FrameWatch& watch, int timeoutMs)
 {
     for (int frame = 0; frame < 2; ++frame) {

@@ -120,6 +120,10 @@ void forgetFrames(FrameWatch& watch);
 // Waits up to timeoutMs for a frame drawn since the last forgetFrames.
 bool waitForFrame(FrameWatch& watch, int timeoutMs = 10000);
 
+// Counts the frames reported within the next ms milliseconds; frames drawn
+// close together may count as one.
+int countFrames(FrameWatch& watch, int ms);
+
 // Waits for two frames in turn, each drawn after the wait for it began. A
 // program whose swaps wait for the server, as Mesa's do here, began the
 // turn of its loop that drew the second after the first had reached the
