@@ -86,6 +86,9 @@ protected:
             kill(child, SIGKILL);
             waitpid(child, nullptr, 0);
         }
+        // What a test may have changed, put back even when it stopped early.
+        setRootResources(display, nullptr);
+        unsetenv("FONTCONFIG_FILE");
         closeTestDisplay(display);
     }
 
