@@ -2,10 +2,12 @@
 // driver, a 1024x768 desktop at depth 16.
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 
 #include "support/running_program.h"
@@ -27,8 +29,12 @@ public:
             if (ci != nullptr && std::string(ci) == "true") {
                 FAIL() << unavailable;
             }
-            GTEST_SKIP() << unavailable;
+            // CTest tells a skip by this text (tests/CMakeLists.txt).
+            GTEST_SKIP() << "no dummy-driver Xorg here: " << unavailable;
         }
+        // The program's guardian outlives it: it comes to this process,
+        // which can then see it end.
+        prctl(PR_SET_CHILD_SUBREAPER, 1);
         char logDirectory[] = "/tmp/kestrabel-xorg-XXXXXX";
         ASSERT_NE(mkdtemp(logDirectory), nullptr);
         logs = logDirectory;
@@ -55,6 +61,26 @@ const auto* const dummyXorg = testing::AddGlobalTestEnvironment(new DummyXorg);
 // freeglut's game-mode surface: a bare override-redirect window.
 const std::string GAME_MODE_TITLE = "FREEGLUT";
 
+// A child process of parent, or 0 when it has none.
+pid_t childOf(pid_t parent)
+{
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::ifstream status(entry.path() / "status");
+        std::string field;
+        while (status >> field) {
+            if (field == "PPid:") {
+                pid_t ppid = 0;
+                status >> ppid;
+                if (ppid == parent) {
+                    return static_cast<pid_t>(std::atoi(entry.path().filename().c_str()));
+                }
+                break;
+            }
+        }
+    }
+    return 0;
+}
+
 class GameMode : public testing::Test {
 protected:
     // Ends the program by SIGTERM, on which it gives the desktop its mode
@@ -68,6 +94,9 @@ protected:
         if (program.display != nullptr) {
             EXPECT_TRUE(desktopRestored()) << "the test left the server in another video mode";
         }
+        if (guardian > 0) {
+            guardianEnded();
+        }
         closeProgram(program);
     }
 
@@ -79,6 +108,8 @@ protected:
         ASSERT_EQ(videoMode(program.display), DESKTOP);
         ASSERT_TRUE(answerQuestion(program, XK_y));
         ASSERT_TRUE(waitUntil([&] { return videoMode(program.display) == FULL_SCREEN; })) << program.child.err;
+        guardian = childOf(program.child.pid);
+        ASSERT_NE(guardian, 0) << "no guardian of the desktop's mode";
     }
 
     // Then waits for the first full-screen frame: GLUT draws only once
@@ -98,7 +129,17 @@ protected:
         return waitUntil([&] { return videoMode(program.display) == DESKTOP; });
     }
 
+    // Waits until the guardian, which comes to this process once the
+    // program has ended, has ended too.
+    bool guardianEnded()
+    {
+        const bool ended = waitUntil([&] { return waitpid(guardian, nullptr, WNOHANG) == guardian; });
+        guardian = 0;
+        return ended;
+    }
+
     RunningProgram program;
+    pid_t guardian = 0; // the program's guardian of the desktop's mode
 };
 
 TEST_F(GameMode, YesSwitchesTo640x480AndDrawsTheWholeArmAtThatSize)
@@ -127,14 +168,27 @@ TEST_F(GameMode, EscRestoresTheDesktopModeAndEndsWithStatusOne)
     tapKey(program.display, XK_Escape);
     EXPECT_EQ(exitCode(waitChild(program.child)), 1);
     EXPECT_TRUE(desktopRestored());
+    EXPECT_TRUE(guardianEnded());
     EXPECT_TRUE(program.child.out.ends_with(CREDITS));
+}
+
+// Another client killing the program's connection, as xkill does.
+TEST_F(GameMode, KillingTheConnectionStillRestoresTheDesktopMode)
+{
+    ASSERT_NO_FATAL_FAILURE(enterFullScreen());
+    killClient(program.display, program.window);
+    ASSERT_NE(waitChild(program.child), -1) << "still running";
+    EXPECT_TRUE(desktopRestored());
+    EXPECT_TRUE(guardianEnded());
 }
 
 class GameModeSignal : public GameMode, public testing::WithParamInterface<int> {};
 
+// INT, TERM and HUP the program catches and restores the mode itself; for
+// the others, a crash among them, its guardian does.
 TEST_P(GameModeSignal, RestoresTheDesktopModeAndEndsByTheSignalWithoutCredits)
 {
-    // At once: the program must give the desktop back whatever it is doing.
+    // At once: the desktop must come back whatever the program is doing.
     ASSERT_NO_FATAL_FAILURE(switchToFullScreen());
     kill(program.child.pid, GetParam());
     const int status = waitChild(program.child);
@@ -142,12 +196,70 @@ TEST_P(GameModeSignal, RestoresTheDesktopModeAndEndsByTheSignalWithoutCredits)
     EXPECT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(WIFSIGNALED(status) ? WTERMSIG(status) : 0, GetParam());
     EXPECT_TRUE(desktopRestored());
+    EXPECT_TRUE(guardianEnded());
     EXPECT_EQ(program.child.out.find("Auteur"), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, GameModeSignal, testing::Values(SIGINT, SIGTERM, SIGHUP),
+INSTANTIATE_TEST_SUITE_P(Signals, GameModeSignal,
+                         testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGKILL, SIGSEGV, SIGABRT, SIGUSR1, SIGALRM,
+                                         SIGPIPE),
                          [](const testing::TestParamInfo<int>& signal) {
                              return std::string(sigabbrev_np(signal.param));
                          });
+
+class TwoInstances : public GameMode, public testing::WithParamInterface<bool> {};
+
+// A second instance answering Yes while the first holds full screen gets
+// the window, so neither can note the other's mode to go back to.
+TEST_P(TwoInstances, TheSecondGetsTheWindowAndTheDesktopComesBackInEitherOrder)
+{
+    const bool firstEndsFirst = GetParam();
+    ASSERT_NO_FATAL_FAILURE(enterFullScreen());
+    RunningProgram second = startProgram();
+    const XWindow box = waitForWindow(second.display, QUESTION_TITLE);
+    ASSERT_NE(box, 0UL);
+    // The first holds the keyboard: the answer goes to the box itself.
+    sendKey(second.display, box, XK_y);
+    second.window = waitForWindow(second.display, WINDOW_TITLE);
+    EXPECT_NE(second.window, 0UL) << "the second instance has no window; stderr: " << second.child.err;
+    EXPECT_EQ(childOf(second.child.pid), 0) << "the second instance guards a mode it did not switch";
+    EXPECT_EQ(videoMode(program.display), FULL_SCREEN);
+
+    const auto endFirst = [&] {
+        tapKey(program.display, XK_Escape);
+        EXPECT_EQ(exitCode(waitChild(program.child)), 1);
+    };
+    const auto endSecond = [&] {
+        kill(second.child.pid, SIGTERM);
+        EXPECT_NE(waitChild(second.child), -1);
+    };
+    if (firstEndsFirst) {
+        endFirst();
+        endSecond();
+    } else {
+        endSecond();
+        endFirst();
+    }
+    EXPECT_TRUE(desktopRestored());
+    closeProgram(second);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, TwoInstances, testing::Bool(), [](const testing::TestParamInfo<bool>& order) {
+    return std::string(order.param ? "FirstEndsFirst" : "SecondEndsFirst");
+});
+
+// In a window the program switches nothing, so it guards nothing: a mode
+// the user chooses meanwhile stays when it ends, however it ends.
+TEST_F(GameMode, InAWindowLeavesTheUsersModeChangeAlone)
+{
+    program = launchProgram();
+    ASSERT_NE(program.window, 0UL) << program.child.err;
+    EXPECT_EQ(childOf(program.child.pid), 0) << "a guardian in window mode";
+    ASSERT_TRUE(switchVideoMode(program.display, FULL_SCREEN.first, FULL_SCREEN.second));
+    kill(program.child.pid, SIGKILL);
+    ASSERT_NE(waitChild(program.child), -1);
+    EXPECT_EQ(videoMode(program.display), FULL_SCREEN);
+    ASSERT_TRUE(switchVideoMode(program.display, DESKTOP.first, DESKTOP.second));
+}
 
 } // namespace

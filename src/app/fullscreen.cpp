@@ -9,9 +9,13 @@
 #include "app/app.h"
 #include "app/flags.h"
 #include "arm/arm.h"
+#include "platform/desktop_guard.h"
 #include "platform/question.h"
 
 namespace {
+
+constexpr int FULL_SCREEN_WIDTH = 640;
+constexpr int FULL_SCREEN_HEIGHT = 480;
 
 const char* displayOption;                // value of GLUT's -display option, or null
 volatile std::sig_atomic_t pendingSignal; // an ending signal caught in game mode, or 0
@@ -54,9 +58,12 @@ void chooseFullScreen()
     }
 
     char mode[16];
-    std::snprintf(mode, sizeof mode, "%dx%d:%d", 640, 480, 16);
+    std::snprintf(mode, sizeof mode, "%dx%d:%d", FULL_SCREEN_WIDTH, FULL_SCREEN_HEIGHT, 16);
     glutGameModeString(mode);
-    if (glutGameModeGet(GLUT_GAME_MODE_POSSIBLE) == 0) {
+    // Another instance in full screen counts as not possible: switching now
+    // would make freeglut note its mode, not the desktop's, to go back to.
+    if (glutGameModeGet(GLUT_GAME_MODE_POSSIBLE) == 0 ||
+        !guardDesktopMode(displayOption, FULL_SCREEN_WIDTH, FULL_SCREEN_HEIGHT)) {
         fullScreen = false; // falls back to the window
         return;
     }

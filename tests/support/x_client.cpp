@@ -369,6 +369,27 @@ void releaseButton(Display* display)
     fakeButton(display, false);
 }
 
+void sendKey(Display* display, Window window, KeySym key)
+{
+    XEvent event{};
+    event.xkey.display = display;
+    event.xkey.window = window;
+    event.xkey.root = DefaultRootWindow(display);
+    event.xkey.keycode = XKeysymToKeycode(display, key);
+    event.xkey.same_screen = True;
+    for (const int type : {KeyPress, KeyRelease}) {
+        event.xkey.type = type;
+        XSendEvent(display, window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
+    }
+    XSync(display, False);
+}
+
+void killClient(Display* display, Window window)
+{
+    XKillClient(display, window);
+    XSync(display, False);
+}
+
 void sendDeleteWindow(Display* display, Window window)
 {
     XEvent event{};
@@ -486,6 +507,26 @@ std::pair<int, int> videoMode(Display* display)
         XFree(modeLine.c_private);
     }
     return {modeLine.hdisplay, modeLine.vdisplay};
+}
+
+bool switchVideoMode(Display* display, int width, int height)
+{
+    const int screen = DefaultScreen(display);
+    int count = 0;
+    XF86VidModeModeInfo** modes = nullptr;
+    if (XF86VidModeGetAllModeLines(display, screen, &count, &modes) == 0) {
+        return false;
+    }
+    bool switched = false;
+    for (int i = 0; i < count && !switched; ++i) {
+        if (modes[i]->hdisplay == width && modes[i]->vdisplay == height) {
+            switched = XF86VidModeSwitchToMode(display, screen, modes[i]) != 0;
+            XF86VidModeSetViewPort(display, screen, 0, 0);
+        }
+    }
+    XFree(modes);
+    XSync(display, False);
+    return switched;
 }
 
 Image captureVisibleScreen(Display* display)

@@ -85,6 +85,10 @@ WindowManners windowManners(XDisplay* display, XWindow window);
 // The width and height of the video mode the screen shows now.
 std::pair<int, int> videoMode(XDisplay* display);
 
+// Switches the screen to its video mode of that size, as a user's settings
+// tool would; returns whether it could.
+bool switchVideoMode(XDisplay* display, int width, int height);
+
 // The part of the screen that the video mode shows, from its top-left.
 Image captureVisibleScreen(XDisplay* display);
 
@@ -130,6 +134,13 @@ int countFrames(FrameWatch& watch, int ms);
 // server, so it had read every event that the server had sent it before
 // the call.
 bool waitForFrameAfterEvents(FrameWatch& watch, int timeoutMs = 10000);
+
+// Sends the window a key press and release as events of its own
+// (XSendEvent), which reach it even while another client grabs the keyboard.
+void sendKey(XDisplay* display, XWindow window, XKeySym key);
+
+// Closes the connection of the client that made the window, as xkill does.
+void killClient(XDisplay* display, XWindow window);
 
 // Asks the window to close as a window manager's close button would.
 void sendDeleteWindow(XDisplay* display, XWindow window);

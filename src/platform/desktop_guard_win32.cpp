@@ -1,0 +1,10 @@
+// On Windows, freeglut switches the display with ChangeDisplaySettings and
+// CDS_FULLSCREEN, a temporary change that the system itself undoes when the
+// process ends, however it ends; and each process's change is undone on its
+// own, so nothing is left to guard.
+#include "platform/desktop_guard.h"
+
+bool guardDesktopMode(const char* /*displayName*/, int /*width*/, int /*height*/)
+{
+    return true;
+}
