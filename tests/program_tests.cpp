@@ -1,5 +1,6 @@
 // The real executable on the virtual display, driven with real key events.
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 
 #include <gtest/gtest.h>
@@ -63,13 +64,76 @@ protected:
     RunningProgram program;
 };
 
+// Standard output is a pipe here: each block reaches it as it is printed.
 TEST_F(Program, PrintsTheBannerAndOnEscTheCreditsLastWithStatusOne)
 {
-    const std::string expected = driverIdentification() + KEY_HELP + CREDITS;
     launch();
+    drainOutput(program.child);
+    EXPECT_EQ(program.child.out, driverIdentification() + KEY_HELP) << "the banner has not reached the pipe";
     quit();
-    // Standard output is a pipe here, so nothing reaches it before the exit.
-    EXPECT_EQ(program.child.out, expected);
+    EXPECT_EQ(program.child.out, driverIdentification() + KEY_HELP + CREDITS);
+}
+
+class ProgramEndedBySignal : public Program, public testing::WithParamInterface<int> {};
+
+TEST_P(ProgramEndedBySignal, LeavesTheBannerItPrinted)
+{
+    launch();
+    kill(program.child.pid, GetParam());
+    ASSERT_NE(waitChild(program.child), -1) << "still running";
+    EXPECT_EQ(program.child.out, driverIdentification() + KEY_HELP);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, ProgramEndedBySignal, testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const testing::TestParamInfo<int>& signal) {
+                             return std::string(sigabbrev_np(signal.param));
+                         });
+
+struct RedirectionCase {
+    const char* name;
+    std::string redirections; // as on a shell's command line
+    std::vector<std::string> environment;
+};
+
+void PrintTo(const RedirectionCase& redirection, std::ostream* out)
+{
+    *out << redirection.name;
+}
+
+class ProgramRedirected : public Program, public testing::WithParamInterface<RedirectionCase> {};
+
+// A closed standard descriptor would be taken by the X connection; the
+// environments make libraries write warnings on standard error.
+const RedirectionCase REDIRECTION_CASES[] = {
+    {"StdinClosed", "<&-", {}},
+    {"StdoutClosed", ">&-", {}},
+    {"StderrClosed", "2>&-", {}},
+    {"StderrClosedUnderAnUnknownLocale", "2>&-", {"LC_ALL=garbage"}},
+    {"StderrClosedUnderDriverMessages", "2>&-", {"LIBGL_DEBUG=verbose"}},
+};
+
+TEST_P(ProgramRedirected, AsksShowsTheArmAndEndsOnEscAsUsual)
+{
+    program = startRedirectedProgram(GetParam().redirections, GetParam().environment);
+    ASSERT_TRUE(answerQuestion(program, XK_n)) << program.child.err;
+    ASSERT_TRUE(waitForArmWindow(program)) << program.child.err;
+    quit();
+}
+
+INSTANTIATE_TEST_SUITE_P(Redirections, ProgramRedirected, testing::ValuesIn(REDIRECTION_CASES),
+                         [](const testing::TestParamInfo<RedirectionCase>& c) { return std::string(c.param.name); });
+
+TEST_F(Program, SaysOnceThatStandardOutputCannotBeWrittenAndStillEndsWithStatusOne)
+{
+    program = startRedirectedProgram(">/dev/full");
+    ASSERT_TRUE(answerQuestion(program, XK_n));
+    ASSERT_TRUE(waitForArmWindow(program)) << program.child.err;
+    quit();
+    const std::string message = "kestrabel: cannot write to standard output: No space left on device\n";
+    const std::string& err = program.child.err;
+    const std::size_t first = err.find(message);
+    EXPECT_NE(first, std::string::npos) << err;
+    EXPECT_EQ(err.find(message, first + 1), std::string::npos) << "said more than once: " << err;
 }
 
 // On a terminal the banner would show at once: it must not come before the
@@ -129,6 +193,8 @@ const WindowCase WINDOW_CASES[] = {
     {"NoOptions", {}},
     {"GeometryOption", {"-geometry", "200x120+5+7"}},
     {"UnknownArgument", {"--fullscreen", "extra"}},
+    // GLUT takes "-display" as the geometry here: the box must not ask on :999.
+    {"DisplayOptionAsTheGeometry", {"-geometry", "-display", ":999"}},
 };
 
 TEST_P(ProgramWindow, Is350By350At100100WithItsTitle)

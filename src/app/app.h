@@ -17,6 +17,11 @@ void stepInGameMode();
 // clock, resets the joints and sets the clear colour and shading.
 void initScene();
 
+// Writes what was printed on to the console, or to the pipe or file that
+// stands for it, at once, so that no way of ending loses it; reports on
+// standard error, once, when it cannot.
+void flushConsole();
+
 // Keyboard callback: Esc quits, A toggles antialiasing, P toggles the pause.
 void handleKey(unsigned char key, int x, int y);
 

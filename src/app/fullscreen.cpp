@@ -41,9 +41,13 @@ void catchEndingSignals()
 
 void rememberDisplayOption(int argc, char** argv)
 {
+    // As glutInit reads them: the word after -display or -geometry is that
+    // option's value, whatever it looks like.
     for (int i = 1; i + 1 < argc; ++i) {
         if (std::strcmp(argv[i], "-display") == 0) {
-            displayOption = argv[i + 1];
+            displayOption = argv[++i];
+        } else if (std::strcmp(argv[i], "-geometry") == 0) {
+            ++i;
         }
     }
 }

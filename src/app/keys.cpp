@@ -51,5 +51,6 @@ void quitProgram()
         glutLeaveGameMode();
     }
     std::printf("\nAuteur: Elvarin Quessadel\nhttps://quessadel.example/\n");
-    std::exit(1); // exit, not _exit: buffered output still reaches the console
+    flushConsole();
+    std::exit(1); // the normal exit path, on which GLUT runs its own exit handler
 }

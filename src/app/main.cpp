@@ -11,9 +11,11 @@
 #include "app/app.h"
 #include "app/flags.h"
 #include "arm/arm.h"
+#include "platform/standard_streams.h"
 
 int main(int argc, char** argv)
 {
+    openStandardStreams();
     rememberDisplayOption(argc, argv);
     glutInit(&argc, argv);
     glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);

@@ -1,5 +1,7 @@
 // One-time preparation of the console and the scene.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include <GL/freeglut.h>
 
@@ -9,6 +11,15 @@
 
 bool fullScreen;
 bool antialiased;
+
+void flushConsole()
+{
+    static bool reported; // a failed write, once told
+    if (std::fflush(stdout) != 0 && !reported) {
+        reported = true;
+        std::fprintf(stderr, "kestrabel: cannot write to standard output: %s\n", std::strerror(errno));
+    }
+}
 
 namespace {
 
@@ -28,6 +39,7 @@ void initScene()
     std::printf("\ta - Activation/Arret de l'antialiasing\n");
     std::printf("\tp - Mode pause\n");
     std::printf("\tESC - Quitter\n");
+    flushConsole();
 
     lastTime = glutGet(GLUT_ELAPSED_TIME);
     resetJoints();

@@ -14,15 +14,29 @@ std::string kestrabelPath()
     return chosen != nullptr && *chosen != '\0' ? chosen : KESTRABEL_PATH;
 }
 
+namespace {
+
+RunningProgram connectTo(const ChildProcess& child)
+{
+    RunningProgram program;
+    program.child = child;
+    program.display = openTestDisplay();
+    return program;
+}
+
+} // namespace
+
 RunningProgram startProgram(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
                             bool stdoutIsTerminal)
 {
-    RunningProgram program;
     std::vector<std::string> argv{kestrabelPath()};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    program.child = startChild(argv, environment, stdoutIsTerminal);
-    program.display = openTestDisplay();
-    return program;
+    return connectTo(startChild(argv, environment, stdoutIsTerminal));
+}
+
+RunningProgram startRedirectedProgram(const std::string& redirections, const std::vector<std::string>& environment)
+{
+    return connectTo(startChild({"/bin/sh", "-c", "exec \"$0\" " + redirections, kestrabelPath()}, environment));
 }
 
 bool answerQuestion(RunningProgram& program, XKeySym key)

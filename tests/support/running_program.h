@@ -24,6 +24,11 @@ struct RunningProgram {
 RunningProgram startProgram(const std::vector<std::string>& arguments = {},
                             const std::vector<std::string>& environment = {}, bool stdoutIsTerminal = false);
 
+// Starts the program from a shell that applies the redirections first, as
+// "2>&-" or ">/dev/full" on a user's command line would.
+RunningProgram startRedirectedProgram(const std::string& redirections,
+                                      const std::vector<std::string>& environment = {});
+
 // Waits for the full-screen question and answers it with a key.
 bool answerQuestion(RunningProgram& program, XKeySym key);
 

@@ -1,0 +1,21 @@
+// Started with a standard descriptor closed, the program's X connection
+// would take that number, and the first warning a library writes to
+// standard error would go into the X protocol stream and hang it.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "platform/standard_streams.h"
+
+void openStandardStreams()
+{
+    for (int fd = 0; fd < 3; ++fd) {
+        if (fcntl(fd, F_GETFD) == -1) {
+            // The lowest free descriptor: this one, as the lower ones are open.
+            const int devNull = open("/dev/null", O_RDWR);
+            if (devNull != fd && devNull >= 0) {
+                dup2(devNull, fd);
+                close(devNull);
+            }
+        }
+    }
+}
