@@ -1,6 +1,7 @@
 // The yes/no box on the virtual display, answered with real key and pointer
 // events. Each case asks in a child process, whose exit status carries the
 // answer.
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 
@@ -313,5 +314,66 @@ TEST_F(QuestionBox, ScalesWithTheXftDpiResource)
     EXPECT_NEAR(doubled.width, 2 * normal.width, normal.width / 5);
     EXPECT_NEAR(doubled.height, 2 * normal.height, normal.height / 5);
 }
+
+struct DpiCase {
+    const char* name;
+    const char* resources; // the root window's RESOURCE_MANAGER, or none
+};
+
+void PrintTo(const DpiCase& dpi, std::ostream* out)
+{
+    *out << dpi.name;
+}
+
+class QuestionBoxDpi : public QuestionBox, public testing::WithParamInterface<DpiCase> {};
+
+// Whatever Xft.dpi says, the box keeps its proportions, so its text and
+// padding scale together, stays between half and four times its size at
+// 96 dpi, and fits on the 1024x768 screen.
+const DpiCase DPI_CASES[] = {
+    {"Unset", nullptr},
+    {"Garbage", "Xft.dpi:\tgarbage\n"},
+    {"Zero", "Xft.dpi:\t0\n"},
+    {"Negative", "Xft.dpi:\t-5\n"},
+    {"NotANumber", "Xft.dpi:\tnan\n"},
+    {"Infinite", "Xft.dpi:\tinf\n"},
+    {"Usual", "Xft.dpi:\t96\n"},
+    {"Double", "Xft.dpi:\t192\n"},
+    {"Quadruple", "Xft.dpi:\t384\n"},
+    {"Huge", "Xft.dpi:\t30000\n"},
+    {"Huger", "Xft.dpi:\t100000\n"},
+    {"Hugest", "Xft.dpi:\t1e308\n"},
+};
+
+TEST_P(QuestionBoxDpi, ShowsLegibleTextAndBothButtonsOnScreen)
+{
+    ASSERT_NO_FATAL_FAILURE(ask());
+    const Geometry usual = windowGeometry(display, box);
+    tapKey(display, XK_n);
+    ASSERT_EQ(answer(), NO_ANSWER);
+
+    setRootResources(display, GetParam().resources);
+    ASSERT_NO_FATAL_FAILURE(ask());
+    const Geometry geometry = windowGeometry(display, box);
+    EXPECT_GE(geometry.x, 0);
+    EXPECT_GE(geometry.y, 0);
+    EXPECT_LE(geometry.x + geometry.width, 1024);
+    EXPECT_LE(geometry.y + geometry.height, 768);
+    EXPECT_GE(geometry.width, usual.width * 45 / 100);
+    EXPECT_LE(geometry.width, usual.width * 41 / 10);
+    const auto aspect = [](const Geometry& g) { return static_cast<double>(g.width) / g.height; };
+    EXPECT_NEAR(aspect(geometry), aspect(usual), aspect(usual) * 0.15) << geometry.width << "x" << geometry.height;
+    ASSERT_TRUE(buttons()) << "no buttons drawn";
+    // The text is drawn in the dark text colour, which nothing else uses.
+    const Image picture = captureWindow(display, box);
+    const auto dark = std::count_if(picture.pixels.begin(), picture.pixels.end(),
+                                    [](std::uint32_t pixel) { return (pixel >> 16 & 0xFF) < 0x60; });
+    EXPECT_GT(dark, 100) << "no text to read";
+    tapKey(display, XK_n);
+    EXPECT_EQ(answer(), NO_ANSWER);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dpi, QuestionBoxDpi, testing::ValuesIn(DPI_CASES),
+                         [](const testing::TestParamInfo<DpiCase>& c) { return std::string(c.param.name); });
 
 } // namespace

@@ -7,6 +7,7 @@
 // A click counts when pressed and released over the same button.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -134,6 +135,27 @@ void allocateColours(QuestionBox& box)
     box.coloursAllocated = true;
 }
 
+// Opens the fonts at the box's scale: sized in pixels, so that they follow
+// the clamped scale, not the raw Xft.dpi, as the layout does.
+void openFonts(QuestionBox& box)
+{
+    for (XftFont** font : {&box.textFont, &box.iconFont}) {
+        if (*font != nullptr) {
+            XftFontClose(box.display, *font);
+            *font = nullptr;
+        }
+    }
+    char name[64];
+    // 10 and 18 points at 96 dots per inch.
+    std::snprintf(name, sizeof name, "sans-serif:pixelsize=%.2f", 10.0 * 96.0 / 72.0 * box.scale);
+    box.textFont = openXftFont(box.display, box.screen, name);
+    std::snprintf(name, sizeof name, "sans-serif:bold:pixelsize=%.2f", 18.0 * 96.0 / 72.0 * box.scale);
+    box.iconFont = openXftFont(box.display, box.screen, name);
+    if ((box.textFont == nullptr || box.iconFont == nullptr) && box.coreFont == nullptr) {
+        box.coreFont = XLoadQueryFont(box.display, "fixed");
+    }
+}
+
 bool openBox(QuestionBox& box, const char* displayName)
 {
     box.display = XOpenDisplay(displayName);
@@ -142,11 +164,7 @@ bool openBox(QuestionBox& box, const char* displayName)
     }
     box.screen = DefaultScreen(box.display);
     box.scale = readDpiScale(box.display);
-    box.textFont = openXftFont(box.display, box.screen, "sans-serif:size=10");
-    box.iconFont = openXftFont(box.display, box.screen, "sans-serif:bold:size=18");
-    if (box.textFont == nullptr || box.iconFont == nullptr) {
-        box.coreFont = XLoadQueryFont(box.display, "fixed");
-    }
+    openFonts(box);
     allocateColours(box);
     return box.textFont != nullptr || box.coreFont != nullptr;
 }
@@ -219,6 +237,25 @@ Rect workArea(Display* display, int screen)
     }
     XRRFreeMonitors(monitors);
     return area;
+}
+
+// Lays the box out at its scale, made smaller until the box fits on the
+// monitor it is centred on.
+void layOutOnMonitor(QuestionBox& box, const char* text)
+{
+    constexpr double SMALLEST_SCALE = 0.5;
+    const Rect area = workArea(box.display, box.screen);
+    layOut(box, text);
+    for (int tries = 0; tries < 4 && (box.width > area.width || box.height > area.height); ++tries) {
+        const double fits =
+            std::min(static_cast<double>(area.width) / box.width, static_cast<double>(area.height) / box.height);
+        if (box.scale <= SMALLEST_SCALE) {
+            break;
+        }
+        box.scale = std::max(SMALLEST_SCALE, box.scale * fits * 0.95);
+        openFonts(box);
+        layOut(box, text);
+    }
 }
 
 Atom atom(const QuestionBox& box, const char* name)
@@ -581,7 +618,7 @@ bool askYesNo(const char* text, const char* caption, const char* displayName)
 {
     QuestionBox box;
     if (openBox(box, displayName)) {
-        layOut(box, text);
+        layOutOnMonitor(box, text);
         createWindow(box, caption);
         showWindow(box);
         runBox(box);
