@@ -2,7 +2,6 @@
 // driver, a 1024x768 desktop at depth 16.
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -61,26 +60,6 @@ const auto* const dummyXorg = testing::AddGlobalTestEnvironment(new DummyXorg);
 // freeglut's game-mode surface: a bare override-redirect window.
 const std::string GAME_MODE_TITLE = "FREEGLUT";
 
-// A child process of parent, or 0 when it has none.
-pid_t childOf(pid_t parent)
-{
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        std::ifstream status(entry.path() / "status");
-        std::string field;
-        while (status >> field) {
-            if (field == "PPid:") {
-                pid_t ppid = 0;
-                status >> ppid;
-                if (ppid == parent) {
-                    return static_cast<pid_t>(std::atoi(entry.path().filename().c_str()));
-                }
-                break;
-            }
-        }
-    }
-    return 0;
-}
-
 class GameMode : public testing::Test {
 protected:
     // Ends the program by SIGTERM, on which it gives the desktop its mode
@@ -108,7 +87,7 @@ protected:
         ASSERT_EQ(videoMode(program.display), DESKTOP);
         ASSERT_TRUE(answerQuestion(program, XK_y));
         ASSERT_TRUE(waitUntil([&] { return videoMode(program.display) == FULL_SCREEN; })) << program.child.err;
-        guardian = childOf(program.child.pid);
+        guardian = childProcessOf(program.child.pid);
         ASSERT_NE(guardian, 0) << "no guardian of the desktop's mode";
     }
 
@@ -222,7 +201,7 @@ TEST_P(TwoInstances, TheSecondGetsTheWindowAndTheDesktopComesBackInEitherOrder)
     sendKey(second.display, box, XK_y);
     second.window = waitForWindow(second.display, WINDOW_TITLE);
     EXPECT_NE(second.window, 0UL) << "the second instance has no window; stderr: " << second.child.err;
-    EXPECT_EQ(childOf(second.child.pid), 0) << "the second instance guards a mode it did not switch";
+    EXPECT_EQ(childProcessOf(second.child.pid), 0) << "the second instance guards a mode it did not switch";
     EXPECT_EQ(videoMode(program.display), FULL_SCREEN);
 
     const auto endFirst = [&] {
@@ -254,12 +233,27 @@ TEST_F(GameMode, InAWindowLeavesTheUsersModeChangeAlone)
 {
     program = launchProgram();
     ASSERT_NE(program.window, 0UL) << program.child.err;
-    EXPECT_EQ(childOf(program.child.pid), 0) << "a guardian in window mode";
+    EXPECT_EQ(childProcessOf(program.child.pid), 0) << "a guardian in window mode";
     ASSERT_TRUE(switchVideoMode(program.display, FULL_SCREEN.first, FULL_SCREEN.second));
     kill(program.child.pid, SIGKILL);
     ASSERT_NE(waitChild(program.child), -1);
     EXPECT_EQ(videoMode(program.display), FULL_SCREEN);
     ASSERT_TRUE(switchVideoMode(program.display, DESKTOP.first, DESKTOP.second));
+}
+
+// A box that opened while another instance held the keyboard in full
+// screen takes keys once that one has ended.
+TEST_F(GameMode, ASecondInstancesBoxAnswersOnceTheFirstHasEnded)
+{
+    ASSERT_NO_FATAL_FAILURE(enterFullScreen());
+    RunningProgram second = startProgram();
+    ASSERT_NE(waitForWindow(second.display, QUESTION_TITLE), 0UL);
+    tapKey(program.display, XK_Escape); // to the first, which holds the keyboard
+    EXPECT_EQ(exitCode(waitChild(program.child)), 1);
+    EXPECT_TRUE(desktopRestored());
+    ASSERT_TRUE(answerQuestion(second, XK_n)) << "the box has not got the keyboard";
+    EXPECT_TRUE(waitForArmWindow(second)) << second.child.err;
+    closeProgram(second);
 }
 
 } // namespace

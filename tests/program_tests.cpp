@@ -270,6 +270,44 @@ TEST_F(Program, AntialiasingWidensTheLinesInPureWhiteAndAgainRestoresThePicture)
     quit();
 }
 
+struct BoxEnding {
+    const char* name;
+    void (*end)(RunningProgram& program, XWindow box);
+};
+
+void PrintTo(const BoxEnding& ending, std::ostream* out)
+{
+    *out << ending.name;
+}
+
+class ProgramWhoseBoxEnds : public Program, public testing::WithParamInterface<BoxEnding> {};
+
+// The box runs in a process of its own: whatever becomes of it, the program
+// takes it as No and goes on to its window.
+const BoxEnding BOX_ENDINGS[] = {
+    {"DestroyedByAnotherClient", [](RunningProgram& program, XWindow box) { destroyWindow(program.display, box); }},
+    {"ItsConnectionKilled", [](RunningProgram& program, XWindow box) { killClient(program.display, box); }},
+    {"ItsProcessKilled",
+     [](RunningProgram& program, XWindow /*box*/) {
+         const pid_t asking = childProcessOf(program.child.pid);
+         ASSERT_GT(asking, 0) << "the box has no process of its own";
+         kill(asking, SIGKILL);
+     }},
+};
+
+TEST_P(ProgramWhoseBoxEnds, GoesOnToTheWindow)
+{
+    program = startProgram();
+    const XWindow box = waitForWindow(program.display, QUESTION_TITLE);
+    ASSERT_NE(box, 0UL);
+    ASSERT_NO_FATAL_FAILURE(GetParam().end(program, box));
+    ASSERT_TRUE(waitForArmWindow(program)) << program.child.err;
+    quit();
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, ProgramWhoseBoxEnds, testing::ValuesIn(BOX_ENDINGS),
+                         [](const testing::TestParamInfo<BoxEnding>& c) { return std::string(c.param.name); });
+
 struct NoDisplayCase {
     const char* name;
     std::vector<std::string> arguments;

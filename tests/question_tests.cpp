@@ -89,6 +89,7 @@ protected:
         }
         // What a test may have changed, put back even when it stopped early.
         setRootResources(display, nullptr);
+        setRootWindowReference(display, "_NET_SUPPORTING_WM_CHECK", 0);
         unsetenv("FONTCONFIG_FILE");
         closeTestDisplay(display);
     }
@@ -275,6 +276,70 @@ TEST_F(QuestionBox, ClosingTheBoxAnswersNo)
     ASSERT_NO_FATAL_FAILURE(ask());
     sendDeleteWindow(display, box);
     EXPECT_EQ(answer(), NO_ANSWER);
+}
+
+// Whatever other clients do to the box ends it with No, never the program.
+TEST_F(QuestionBox, DestroyedByAnotherClientAnswersNo)
+{
+    for (const bool pointerInside : {false, true}) {
+        SCOPED_TRACE(pointerInside ? "pointer inside" : "pointer outside");
+        ASSERT_NO_FATAL_FAILURE(ask());
+        movePointer(display, box, pointerInside ? 20 : -20, pointerInside ? 20 : -20);
+        destroyWindow(display, box);
+        EXPECT_EQ(answer(), NO_ANSWER);
+    }
+}
+
+TEST_F(QuestionBox, ItsConnectionKilledAnswersNo)
+{
+    ASSERT_NO_FATAL_FAILURE(ask());
+    killClient(display, box);
+    EXPECT_EQ(answer(), NO_ANSWER);
+}
+
+TEST_F(QuestionBox, AClientMessageOfAnotherKindDoesNotCloseIt)
+{
+    ASSERT_NO_FATAL_FAILURE(ask());
+    sendClientMessage(display, box, "KESTRABEL_NOT_A_PROTOCOL", "WM_DELETE_WINDOW");
+    tapKey(display, XK_y);
+    EXPECT_EQ(answer(), YES_ANSWER);
+}
+
+// A crashed window manager leaves the root naming a check window that is
+// gone; with no window manager to ask, the box takes the focus itself.
+TEST_F(QuestionBox, TakesTheFocusDespiteAStaleWindowManagerCheck)
+{
+    setRootWindowReference(display, "_NET_SUPPORTING_WM_CHECK", 0x1FFFFF);
+    ASSERT_NO_FATAL_FAILURE(ask());
+    tapKey(display, XK_Escape);
+    EXPECT_EQ(answer(), NO_ANSWER);
+}
+
+TEST_F(QuestionBox, LosingTheFocusLetsGoOfAHeldSpace)
+{
+    ASSERT_NO_FATAL_FAILURE(ask());
+    ASSERT_TRUE(buttons()) << "no buttons drawn";
+    const Image released = captureWindow(display, box);
+    pressKey(display, XK_space);
+    EXPECT_TRUE(waitUntil([&] { return captureWindow(display, box).pixels != released.pixels; }))
+        << "Space shows no pressed button";
+    takeFocusAway(display);
+    EXPECT_TRUE(waitUntil([&] { return captureWindow(display, box).pixels == released.pixels; }))
+        << "the button still looks pressed";
+    releaseKey(display, XK_space);
+    focusWindow(display, box);
+    tapKey(display, XK_n);
+    EXPECT_EQ(answer(), NO_ANSWER);
+}
+
+// The box waits a few seconds for a window manager to map it, then gives up.
+TEST_F(QuestionBox, NeverMappedItAnswersNo)
+{
+    redirectMapRequests(display, true);
+    child = askInChild();
+    EXPECT_EQ(waitForAnswer(child, 15000), NO_ANSWER);
+    child = -1;
+    redirectMapRequests(display, false);
 }
 
 TEST_F(QuestionBox, WithoutADisplayTheAnswerIsNo)

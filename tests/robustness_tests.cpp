@@ -261,7 +261,13 @@ TEST_F(Robustness, SurvivesALongRunOfRandomKeysAndResizes)
             resizeBoth(width, side(1500));
 
             if (Clock::now() >= nextCheck) {
-                ASSERT_EQ(waitpid(program.child.pid, nullptr, WNOHANG), 0) << "the program died; seed " << seed;
+                int status = 0;
+                if (waitpid(program.child.pid, &status, WNOHANG) != 0) {
+                    program.child.pid = -1;
+                    drainOutput(program.child);
+                    FAIL() << "the program died with status " << status << "; seed " << seed << "; stderr:\n"
+                           << program.child.err;
+                }
                 if (!paused) {
                     ASSERT_TRUE(framesComing(program)) << "no frames while running; seed " << seed;
                 }

@@ -10,7 +10,6 @@
 // desktop's mode through XFree86-VidMode, the extension freeglut switches
 // with; a mode that the user chose meanwhile is left alone. The selection
 // ends with the guardian's connection.
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -23,48 +22,13 @@
 #include <X11/extensions/xf86vmode.h>
 
 #include "platform/desktop_guard.h"
+#include "platform/forked_child_x11.h"
 
 namespace {
 
 // What the guardian answers once it has started.
 constexpr char GUARDING = 'g';
 constexpr char TAKEN = 't'; // another process holds full screen
-
-// The guardian shares the program's exit handlers, freeglut's among them,
-// so it never calls exit(): Xlib's default handlers would.
-int endOnIoError(Display* /*display*/)
-{
-    _exit(1);
-}
-
-int endOnError(Display* /*display*/, XErrorEvent* /*error*/)
-{
-    _exit(1);
-}
-
-// Leaves the guardian only the two pipe ends and /dev/null as its standard
-// descriptors: it must not hold the program's X connection, which would
-// keep the program's windows and grabs alive after the program's end.
-void keepOnly(int first, int second)
-{
-    const int low = std::min(first, second);
-    const int high = std::max(first, second);
-    for (int fd = 0; fd < high; ++fd) {
-        if (fd != low) {
-            close(fd);
-        }
-    }
-    closefrom(high + 1);
-    for (int fd = 0; fd < 3; ++fd) {
-        if (fd != first && fd != second) {
-            const int devNull = open("/dev/null", O_RDWR);
-            if (devNull != fd && devNull >= 0) {
-                dup2(devNull, fd);
-                close(devNull);
-            }
-        }
-    }
-}
 
 // Takes the screen's full-screen selection unless another client owns it.
 bool takeFullScreen(Display* display, int screen)
@@ -108,10 +72,8 @@ void waitForProgramEnd(Display* display, int lifeline)
 
 [[noreturn]] void runGuardian(const char* displayName, int width, int height, int lifeline, int report)
 {
-    keepOnly(lifeline, report);
+    isolateForkedChild({lifeline, report});
     setsid(); // out of the terminal's reach: Ctrl+C and hangups go to the program alone
-    XSetIOErrorHandler(endOnIoError);
-    XSetErrorHandler(endOnError);
     Display* display = XOpenDisplay(displayName);
     int eventBase = 0;
     int errorBase = 0;

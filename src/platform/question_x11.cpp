@@ -6,10 +6,19 @@
 // reached the box, so a key still held from starting the program is ignored.
 // A click counts when pressed and released over the same button.
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
@@ -20,6 +29,7 @@
 #include <X11/extensions/Xrandr.h>
 #include <X11/keysym.h>
 
+#include "platform/forked_child_x11.h"
 #include "platform/question.h"
 
 namespace {
@@ -222,6 +232,15 @@ void layOut(QuestionBox& box, const char* text)
 Rect workArea(Display* display, int screen)
 {
     Rect area{0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen)};
+    int eventBase = 0;
+    int errorBase = 0;
+    int major = 0;
+    int minor = 0;
+    // Monitors came with RandR 1.5; an older server would refuse the request.
+    if (XRRQueryExtension(display, &eventBase, &errorBase) == 0 || XRRQueryVersion(display, &major, &minor) == 0 ||
+        major * 100 + minor < 105) {
+        return area;
+    }
     int count = 0;
     XRRMonitorInfo* monitors = XRRGetMonitors(display, RootWindow(display, screen), True, &count);
     if (monitors == nullptr) {
@@ -292,7 +311,8 @@ void createWindow(QuestionBox& box, const char* caption)
     XSetWindowAttributes attributes{};
     attributes.background_pixel = box.colours[BACKGROUND].pixel;
     attributes.event_mask = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
-                            PointerMotionMask | LeaveWindowMask | StructureNotifyMask | PropertyChangeMask;
+                            FocusChangeMask | PointerMotionMask | LeaveWindowMask | StructureNotifyMask |
+                            PropertyChangeMask;
     box.window = XCreateWindow(display, root, x, y, static_cast<unsigned>(box.width), static_cast<unsigned>(box.height),
                                0, CopyFromParent, InputOutput, CopyFromParent, CWBackPixel | CWEventMask, &attributes);
 
@@ -341,30 +361,81 @@ void createWindow(QuestionBox& box, const char* caption)
     XkbSetDetectableAutoRepeat(display, True, nullptr);
 }
 
-bool windowManagerRuns(const QuestionBox& box)
+// Whether an X error came while trapErrors was in force.
+bool errorTrapped;
+
+int recordError(Display* /*display*/, XErrorEvent* /*error*/)
 {
+    errorTrapped = true;
+    return 0;
+}
+
+// The window that the property on window names, or None; a window that
+// no longer exists names none.
+Window windowProperty(const QuestionBox& box, Window window, const char* property)
+{
+    XSync(box.display, False);
+    errorTrapped = false;
+    const auto previous = XSetErrorHandler(recordError);
     Atom type = None;
     int format = 0;
     unsigned long count = 0;
     unsigned long remaining = 0;
     unsigned char* data = nullptr;
-    XGetWindowProperty(box.display, RootWindow(box.display, box.screen), atom(box, "_NET_SUPPORTING_WM_CHECK"), 0, 1,
-                       False, XA_WINDOW, &type, &format, &count, &remaining, &data);
+    XGetWindowProperty(box.display, window, atom(box, property), 0, 1, False, XA_WINDOW, &type, &format, &count,
+                       &remaining, &data);
+    XSync(box.display, False);
+    XSetErrorHandler(previous);
+    Window named = None;
+    if (!errorTrapped && data != nullptr && count == 1 && format == 32) {
+        named = *reinterpret_cast<const Window*>(data);
+    }
     if (data != nullptr) {
         XFree(data);
     }
-    return count == 1;
+    return named;
+}
+
+// A window manager runs when the root's check window names itself too: a
+// crashed one leaves the root's property naming a window that is gone.
+bool windowManagerRuns(const QuestionBox& box)
+{
+    const char* const check = "_NET_SUPPORTING_WM_CHECK";
+    const Window checkWindow = windowProperty(box, RootWindow(box.display, box.screen), check);
+    return checkWindow != None && windowProperty(box, checkWindow, check) == checkWindow;
+}
+
+// Waits a few seconds at most for the box to be mapped: a window manager
+// could keep it from the screen for good.
+bool waitForMap(QuestionBox& box)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    for (;;) {
+        XEvent event;
+        while (XCheckWindowEvent(box.display, box.window, StructureNotifyMask, &event) != 0) {
+            if (event.type == MapNotify) {
+                return true;
+            }
+        }
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        if (left <= 0) {
+            return false;
+        }
+        pollfd connection{ConnectionNumber(box.display), POLLIN, 0};
+        poll(&connection, 1, static_cast<int>(left));
+    }
 }
 
 // Maps the box raised and gives it the keyboard focus: through the window
 // manager where one runs, so focus-stealing prevention lets it through.
-void showWindow(QuestionBox& box)
+// Returns false when the box was never mapped.
+bool showWindow(QuestionBox& box)
 {
     XMapRaised(box.display, box.window);
-    XEvent event;
-    do {
-        XWindowEvent(box.display, box.window, StructureNotifyMask, &event);
-    } while (event.type != MapNotify);
+    if (!waitForMap(box)) {
+        return false;
+    }
 
     if (windowManagerRuns(box)) {
         XEvent activate{};
@@ -379,6 +450,7 @@ void showWindow(QuestionBox& box)
     } else {
         XSetInputFocus(box.display, box.window, RevertToPointerRoot, CurrentTime);
     }
+    return true;
 }
 
 void setColour(const QuestionBox& box, Colour colour)
@@ -421,6 +493,9 @@ void drawIcon(const QuestionBox& box)
     XFillArc(box.display, box.canvas, box.gc, icon.x, icon.y, static_cast<unsigned>(icon.width),
              static_cast<unsigned>(icon.height), 0, 360 * 64);
     XftFont* font = box.iconFont;
+    if (font == nullptr && box.coreFont == nullptr) {
+        return; // no font for the mark
+    }
     const int markX = icon.x + (icon.width - textWidth(box, font, "?")) / 2;
     const int markBaseline = icon.y + (icon.height - lineHeight(box, font)) / 2 + ascent(box, font);
     drawText(box, font, markX, markBaseline, "?", ICON_MARK);
@@ -556,10 +631,22 @@ void handleEvent(QuestionBox& box, XEvent& event)
         }
         break;
     case ClientMessage:
-        if (static_cast<Atom>(event.xclient.data.l[0]) == box.deleteWindow) {
+        if (event.xclient.message_type == atom(box, "WM_PROTOCOLS") && event.xclient.format == 32 &&
+            static_cast<Atom>(event.xclient.data.l[0]) == box.deleteWindow) {
             answer(box, false);
         }
         break;
+    case FocusOut:
+        // Keys and buttons released elsewhere never reach the box.
+        box.heldKey = 0;
+        box.spaceHeld = false;
+        box.mouseDown = NO_BUTTON;
+        box.hover = NO_BUTTON;
+        break;
+    case DestroyNotify:
+        box.window = None; // destroyed by another client
+        answer(box, false);
+        return;
     default:
         return;
     }
@@ -612,17 +699,55 @@ void closeBox(QuestionBox& box)
     XCloseDisplay(box.display);
 }
 
-} // namespace
-
-bool askYesNo(const char* text, const char* caption, const char* displayName)
+// Shows the box and waits for the answer, in this process.
+bool askHere(const char* text, const char* caption, const char* displayName)
 {
     QuestionBox box;
     if (openBox(box, displayName)) {
         layOutOnMonitor(box, text);
         createWindow(box, caption);
-        showWindow(box);
-        runBox(box);
+        if (showWindow(box)) {
+            runBox(box);
+        }
     }
     closeBox(box);
     return box.answered && box.yes;
+}
+
+} // namespace
+
+// Set by the sanitizer builds only.
+extern "C" void __lsan_do_leak_check() __attribute__((weak));
+
+// The box runs in a child process with a connection of its own, which
+// answers through a pipe, so that no X error, lost connection or other
+// client's doing to the box can reach the program. A child that ends
+// without answering counts as No.
+bool askYesNo(const char* text, const char* caption, const char* displayName)
+{
+    int answer[2];
+    if (pipe2(answer, O_CLOEXEC) != 0) {
+        return false;
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        isolateForkedChild({answer[1]});
+        prctl(PR_SET_PDEATHSIG, SIGKILL); // the box goes when the program does
+        const char yes = askHere(text, caption, displayName) ? 'y' : 'n';
+        if (__lsan_do_leak_check != nullptr) {
+            __lsan_do_leak_check(); // a leak ends the child here, unanswered
+        }
+        _exit(write(answer[1], &yes, 1) == 1 ? 0 : 1);
+    }
+    close(answer[1]);
+    char reply = 'n';
+    ssize_t got = -1;
+    if (child > 0) {
+        do {
+            got = read(answer[0], &reply, 1);
+        } while (got < 0 && errno == EINTR);
+        waitpid(child, nullptr, 0);
+    }
+    close(answer[0]);
+    return got == 1 && reply == 'y';
 }

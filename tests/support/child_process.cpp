@@ -2,6 +2,8 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -104,6 +106,25 @@ int waitChild(ChildProcess& child, int timeoutMs)
     // The pipes stay readable after the end: take the last of the output.
     drainOutput(child);
     return status;
+}
+
+pid_t childProcessOf(pid_t parent)
+{
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::ifstream status(entry.path() / "status");
+        std::string field;
+        while (status >> field) {
+            if (field == "PPid:") {
+                pid_t ppid = 0;
+                status >> ppid;
+                if (ppid == parent) {
+                    return static_cast<pid_t>(std::atoi(entry.path().filename().c_str()));
+                }
+                break;
+            }
+        }
+    }
+    return 0;
 }
 
 void stopChild(ChildProcess& child)

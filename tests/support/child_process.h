@@ -27,6 +27,9 @@ void drainOutput(ChildProcess& child);
 // Returns the wait status, or -1 on timeout.
 int waitChild(ChildProcess& child, int timeoutMs = 10000);
 
+// A child process of parent, or 0 when it has none.
+pid_t childProcessOf(pid_t parent);
+
 // Kills the child if it still runs and reaps it.
 void stopChild(ChildProcess& child);
 

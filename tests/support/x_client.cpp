@@ -390,16 +390,52 @@ void killClient(Display* display, Window window)
     XSync(display, False);
 }
 
-void sendDeleteWindow(Display* display, Window window)
+void sendClientMessage(Display* display, Window window, const char* type, const char* firstAtom)
 {
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.message_type = XInternAtom(display, type, False);
     event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, firstAtom, False));
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(display, window, False, NoEventMask, &event);
+    XSync(display, False);
+}
+
+void sendDeleteWindow(Display* display, Window window)
+{
+    sendClientMessage(display, window, "WM_PROTOCOLS", "WM_DELETE_WINDOW");
+}
+
+void destroyWindow(Display* display, Window window)
+{
+    XDestroyWindow(display, window);
+    XSync(display, False);
+}
+
+void takeFocusAway(Display* display)
+{
+    XSetInputFocus(display, None, RevertToNone, CurrentTime);
+    XSync(display, False);
+}
+
+void redirectMapRequests(Display* display, bool redirect)
+{
+    XSelectInput(display, DefaultRootWindow(display), redirect ? SubstructureRedirectMask : NoEventMask);
+    XSync(display, False);
+}
+
+void setRootWindowReference(Display* display, const char* property, XWindow window)
+{
+    const Window root = DefaultRootWindow(display);
+    const Atom name = XInternAtom(display, property, False);
+    if (window == None) {
+        XDeleteProperty(display, root, name);
+    } else {
+        XChangeProperty(display, root, name, XA_WINDOW, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&window), 1);
+    }
     XSync(display, False);
 }
 

@@ -145,6 +145,19 @@ void killClient(XDisplay* display, XWindow window);
 // Asks the window to close as a window manager's close button would.
 void sendDeleteWindow(XDisplay* display, XWindow window);
 
+// Sends the window a ClientMessage of that type, with format 32 and the
+// named atom as its first item.
+void sendClientMessage(XDisplay* display, XWindow window, const char* type, const char* firstAtom);
+
+// What other clients can do to a window or to the screen.
+void destroyWindow(XDisplay* display, XWindow window);
+void takeFocusAway(XDisplay* display); // the focus to no window at all
+// Takes the window manager's part on the root window, or gives it back:
+// while redirected, windows map only when this client maps them.
+void redirectMapRequests(XDisplay* display, bool redirect);
+// Sets a root window property naming a window, or deletes it for 0.
+void setRootWindowReference(XDisplay* display, const char* property, XWindow window);
+
 // Makes the server send the whole window an Expose, so GLUT redraws it.
 // GLUT's windows have no background, so the server itself paints nothing.
 void exposeWindow(XDisplay* display, XWindow window);
