@@ -72,7 +72,7 @@ protected:
     RunningProgram program;
 };
 
-// Ends rather than hangs: Xlib's I/O error handler exits.
+// Ends at once, with status 1 and a message, rather than hangs.
 TEST_F(Robustness, EndsWithAnErrorWhenTheXServerDies)
 {
     XServer doomed = startXvfb();
@@ -84,7 +84,12 @@ TEST_F(Robustness, EndsWithAnErrorWhenTheXServerDies)
     stopXServer(doomed);
     const int status = waitChild(program.child);
     ASSERT_NE(status, -1) << "still running 10 s after the server died";
-    EXPECT_NE(exitCode(status), 0);
+    EXPECT_EQ(exitCode(status), 1);
+    // At once: nothing talks to the lost display again on the way out.
+    const std::string lost = "kestrabel: lost the connection to the X server";
+    const std::size_t said = program.child.err.find(lost);
+    EXPECT_NE(said, std::string::npos) << program.child.err;
+    EXPECT_EQ(program.child.err.find("Xlib", said), std::string::npos) << program.child.err;
 }
 
 // A long gap between two steps is one large step: the arm goes on from

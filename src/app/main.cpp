@@ -11,6 +11,7 @@
 #include "app/app.h"
 #include "app/flags.h"
 #include "arm/arm.h"
+#include "platform/lost_display.h"
 #include "platform/standard_streams.h"
 
 int main(int argc, char** argv)
@@ -18,6 +19,7 @@ int main(int argc, char** argv)
     openStandardStreams();
     rememberDisplayOption(argc, argv);
     glutInit(&argc, argv);
+    endOnLostDisplay();
     glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
     chooseFullScreen();
 

@@ -1,0 +1,4 @@
+// On Windows the window system is no connection that can go away.
+#include "platform/lost_display.h"
+
+void endOnLostDisplay() {}
