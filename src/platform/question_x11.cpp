@@ -716,7 +716,8 @@ bool askHere(const char* text, const char* caption, const char* displayName)
 
 } // namespace
 
-// Set by the sanitizer builds only.
+// The leak checker's entry, present in the sanitizer builds only.
+// NOLINTNEXTLINE(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp): the sanitizer runtime's own name
 extern "C" void __lsan_do_leak_check() __attribute__((weak));
 
 // The box runs in a child process with a connection of its own, which
