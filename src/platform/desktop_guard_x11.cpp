@@ -128,21 +128,15 @@ bool guardDesktopMode(const char* displayName, int width, int height)
     }
     close(lifeline[0]);
     close(report[1]);
-    char answer = 0;
-    ssize_t got = -1;
-    if (guardian > 0) {
-        do {
-            got = read(report[0], &answer, 1);
-        } while (got < 0 && errno == EINTR);
-    }
+    const char answer = guardian > 0 ? readChildReply(report[0]) : '\0';
     close(report[0]);
-    if (got != 1 || answer != GUARDING) {
+    if (answer != GUARDING) {
         // The guardian has ended or is about to: it guards nothing.
         if (guardian > 0) {
             waitpid(guardian, nullptr, 0);
         }
         close(lifeline[1]);
-        return got != 1 || answer != TAKEN;
+        return answer != TAKEN;
     }
     // lifeline[1] stays open, and unused, until the process ends: that end
     // is what the guardian waits for.

@@ -1,6 +1,7 @@
 #include "platform/forked_child_x11.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -47,4 +48,14 @@ void isolateForkedChild(std::initializer_list<int> kept)
     }
     XSetIOErrorHandler(endOnIoError);
     XSetErrorHandler(endOnError);
+}
+
+char readChildReply(int fd)
+{
+    char reply = 0;
+    ssize_t got = 0;
+    do {
+        got = read(fd, &reply, 1);
+    } while (got < 0 && errno == EINTR);
+    return got == 1 ? reply : '\0';
 }

@@ -11,3 +11,7 @@
 // shares the program's exit handlers, freeglut's among them, so it never
 // calls exit(), as Xlib's default handlers would.
 void isolateForkedChild(std::initializer_list<int> kept);
+
+// Reads the one byte with which a forked child answers through a pipe;
+// returns '\0' when the child ended or closed the pipe without answering.
+char readChildReply(int fd);

@@ -6,7 +6,6 @@
 // reached the box, so a key still held from starting the program is ignored.
 // A click counts when pressed and released over the same button.
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -265,12 +264,10 @@ void layOutOnMonitor(QuestionBox& box, const char* text)
     constexpr double SMALLEST_SCALE = 0.5;
     const Rect area = workArea(box.display, box.screen);
     layOut(box, text);
-    for (int tries = 0; tries < 4 && (box.width > area.width || box.height > area.height); ++tries) {
+    for (int tries = 0; tries < 4 && box.scale > SMALLEST_SCALE && (box.width > area.width || box.height > area.height);
+         ++tries) {
         const double fits =
             std::min(static_cast<double>(area.width) / box.width, static_cast<double>(area.height) / box.height);
-        if (box.scale <= SMALLEST_SCALE) {
-            break;
-        }
         box.scale = std::max(SMALLEST_SCALE, box.scale * fits * 0.95);
         openFonts(box);
         layOut(box, text);
@@ -361,7 +358,7 @@ void createWindow(QuestionBox& box, const char* caption)
     XkbSetDetectableAutoRepeat(display, True, nullptr);
 }
 
-// Whether an X error came while trapErrors was in force.
+// Whether an X error came while windowProperty waited for its answer.
 bool errorTrapped;
 
 int recordError(Display* /*display*/, XErrorEvent* /*error*/)
@@ -741,14 +738,10 @@ bool askYesNo(const char* text, const char* caption, const char* displayName)
         _exit(write(answer[1], &yes, 1) == 1 ? 0 : 1);
     }
     close(answer[1]);
-    char reply = 'n';
-    ssize_t got = -1;
+    const char reply = child > 0 ? readChildReply(answer[0]) : '\0';
     if (child > 0) {
-        do {
-            got = read(answer[0], &reply, 1);
-        } while (got < 0 && errno == EINTR);
         waitpid(child, nullptr, 0);
     }
     close(answer[0]);
-    return got == 1 && reply == 'y';
+    return reply == 'y';
 }

@@ -314,7 +314,7 @@ bool waitForFrame(FrameWatch& watch, int timeoutMs)
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
-        if (XPending(watch.display) > 0 && takeDamageReport(watch.display)) {
+        if (takeDamageReport(watch.display)) {
             return true;
         }
         const auto left =
