@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Kestrabel's benchmarks, each figure measured side by side with a baseline
 // in the same run on one private Xvfb: the frame against an empty frame,
 // the animation step, the whole program's frame rate against two minimal

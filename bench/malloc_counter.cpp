@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A preload library that counts heap allocations (every malloc, calloc,
 // realloc and aligned allocation of the process) and frames (calls to
 // glXSwapBuffers). On SIGUSR1 it writes "allocations: N frames: M" to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A minimal GLUT program to measure Kestrabel against: a 350x350 window at
 // (100, 100) that clears and swaps from its idle callback and, with
 // --boxes, also draws ten wire boxes with the calls the arm's frame makes,

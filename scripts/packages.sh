@@ -1,11 +1,12 @@
 # shellcheck shell=bash
+# SPDX-License-Identifier: MIT
 # Sourced by the scripts: installs Debian packages that are missing.
 
 # Packages needed to build Kestrabel and its tests, for the scripts that
 # source this file.
 # shellcheck disable=SC2034
 BUILD_PACKAGES=(cmake g++ pkg-config freeglut3-dev libglu1-mesa-dev libx11-dev libxft-dev libxrandr-dev
-    libxdamage-dev libxtst-dev libxxf86vm-dev libgtest-dev libbenchmark-dev fonts-dejavu-core)
+    libxdamage-dev libxtst-dev libxxf86vm-dev librsvg2-dev libgtest-dev libbenchmark-dev fonts-dejavu-core)
 
 # install_missing PACKAGE...: apt-get installs those not installed yet.
 install_missing() {
@@ -16,7 +17,13 @@ install_missing() {
     ((${#missing[@]})) || return 0
     echo "==> installing ${missing[*]}"
     local sudo=()
-    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    if [ "$(id -u)" -ne 0 ]; then
+        if ! command -v sudo >/dev/null; then
+            echo "Missing packages: ${missing[*]}. As root, run: apt-get install ${missing[*]}" >&2
+            exit 1
+        fi
+        sudo=(sudo)
+    fi
     "${sudo[@]}" apt-get update
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The animation step under a clock that the test controls.
 #include <array>
 #include <climits>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Full screen on a server that can switch video modes: Xorg with the dummy
 // driver, a 1024x768 desktop at depth 16.
 #include <cstdlib>
@@ -11,6 +12,7 @@
 
 #include "support/running_program.h"
 #include "support/wait.h"
+#include "support/window_identity.h"
 #include "support/x_server.h"
 
 namespace {
@@ -139,6 +141,12 @@ TEST_F(GameMode, YesSwitchesTo640x480AndDrawsTheWholeArmAtThatSize)
     EXPECT_LE(arm.right, 520);
     EXPECT_LE(arm.bottom, 100);
     EXPECT_LT(arm.top, 470);
+}
+
+TEST_F(GameMode, TheFullScreenSurfaceIntroducesItselfAsKestrabel)
+{
+    ASSERT_NO_FATAL_FAILURE(enterFullScreen());
+    expectKestrabelIdentity(program.display, program.window, program.child.pid);
 }
 
 TEST_F(GameMode, EscRestoresTheDesktopModeAndEndsWithStatusOne)

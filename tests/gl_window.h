@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The GL window that the in-process tests draw into, and the clock they
 // control.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The key commands, on the real GL state of the test window.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real executable on the virtual display, driven with real key events.
 #include <chrono>
 #include <csignal>
@@ -8,6 +9,7 @@
 #include "support/gl_driver.h"
 #include "support/running_program.h"
 #include "support/virtual_display.h"
+#include "support/window_identity.h"
 
 // After GoogleTest, whose names Xlib's macros would break.
 #include <GL/freeglut.h>
@@ -211,6 +213,12 @@ TEST_P(ProgramWindow, Is350By350At100100WithItsTitle)
 
 INSTANTIATE_TEST_SUITE_P(Arguments, ProgramWindow, testing::ValuesIn(WINDOW_CASES),
                          [](const testing::TestParamInfo<WindowCase>& c) { return std::string(c.param.name); });
+
+TEST_F(Program, WindowIntroducesItselfAsKestrabel)
+{
+    launch();
+    expectKestrabelIdentity(program.display, program.window, program.child.pid);
+}
 
 TEST_F(Program, PictureMovesWhileRunning)
 {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The yes/no box on the virtual display, answered with real key and pointer
 // events. Each case asks in a child process, whose exit status carries the
 // answer.
@@ -11,9 +12,11 @@
 #include <unistd.h>
 
 #include "platform/question.h"
+#include "support/child_process.h"
 #include "support/program_texts.h"
 #include "support/virtual_display.h"
 #include "support/wait.h"
+#include "support/window_identity.h"
 #include "support/x_client.h"
 
 namespace {
@@ -362,6 +365,13 @@ TEST_F(QuestionBox, IsAFixedSizeDialogCentredOnTheScreen)
     EXPECT_EQ(manners.minSize, std::make_pair(geometry.width, geometry.height));
     EXPECT_EQ(manners.maxSize, std::make_pair(geometry.width, geometry.height));
     EXPECT_TRUE(manners.acceptsDelete);
+}
+
+TEST_F(QuestionBox, IntroducesItselfAsKestrabelFromItsOwnProcess)
+{
+    ASSERT_NO_FATAL_FAILURE(ask());
+    // The box runs in a child of the asking process.
+    expectKestrabelIdentity(display, box, childProcessOf(child));
 }
 
 TEST_F(QuestionBox, ScalesWithTheXftDpiResource)

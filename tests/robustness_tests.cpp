@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real executable under faults, a hostile environment and a long run
 // of random input.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The picture of the arm, drawn by drawScene under setupView and read back
 // from the X server.
 #include <cmath>

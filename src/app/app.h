@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The application shell: start-up, the full-screen choice and the keys.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The application flags that the shell sets and consults.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The start-up question and the switch into full-screen game mode.
 #include <csignal>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include "arm/arm.h"
 #include "platform/desktop_guard.h"
 #include "platform/question.h"
+#include "platform/window_identity.h"
 
 namespace {
 
@@ -75,6 +77,7 @@ void chooseFullScreen()
     // switched would otherwise end the program with nothing to restore it.
     catchEndingSignals();
     glutEnterGameMode();
+    introduceWindow();
     // freeglut sizes the game-mode window to the whole desktop, of which the
     // new video mode shows only the top-left corner: fit it to the mode.
     glutReshapeWindow(glutGameModeGet(GLUT_GAME_MODE_WIDTH), glutGameModeGet(GLUT_GAME_MODE_HEIGHT));

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The key commands and the way out.
 #include <cstdio>
 #include <cstdlib>

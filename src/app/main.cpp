@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Kestrabel: an articulated robot arm drawn as white wireframe boxes, its
 // ten joints swinging between their limits by the wall clock. It asks at
 // start whether to run full screen (640x480 game mode) or in a window.
@@ -13,6 +14,7 @@
 #include "arm/arm.h"
 #include "platform/lost_display.h"
 #include "platform/standard_streams.h"
+#include "platform/window_identity.h"
 
 int main(int argc, char** argv)
 {
@@ -28,6 +30,7 @@ int main(int argc, char** argv)
         glutInitWindowSize(350, 350);
         glutInitWindowPosition(100, 100);
         glutCreateWindow("Kestrabel (Quessadel Elvarin)");
+        introduceWindow();
     }
     initScene();
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One-time preparation of the console and the scene.
 #include <cerrno>
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Time-driven animation: each joint sweeps between its limits at
 // 1/msPerDegree degrees per millisecond, whatever the frame rate.
 #include <GL/freeglut.h>

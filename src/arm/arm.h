@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The robot arm: its ten joints, their animation by the clock, and the
 // drawing of the arm under a fixed camera.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The joint table and its start values.
 #include "arm/arm.h"
 

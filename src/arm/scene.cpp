@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drawing the arm: a hierarchy of ten wireframe boxes, each hinge turning
 // about the z axis by its joint's angle.
 #include <GL/freeglut.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The projection and the fixed camera.
 #include <GL/freeglut.h>
 

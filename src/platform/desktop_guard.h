@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Guarding the desktop's video mode while the program runs full screen, one
 // implementation per platform.
 #pragma once

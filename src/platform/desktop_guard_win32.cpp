@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // On Windows, freeglut switches the display with ChangeDisplaySettings and
 // CDS_FULLSCREEN, a temporary change that the system itself undoes when the
 // process ends, however it ends; and each process's change is undone on its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The desktop's video mode, guarded by a small process of its own.
 //
 // Before the program switches the video mode, it forks a guardian, which

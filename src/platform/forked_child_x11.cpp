@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/forked_child_x11.h"
 
 #include <algorithm>

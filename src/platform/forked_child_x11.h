@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a process that the X11 platform code forks does first: the question
 // box and the guardian of the video mode each run in one.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the program does when its window system connection goes, one
 // implementation per platform.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A modal yes/no question with a question icon and no owner window, one
 // implementation per platform.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The yes/no question as a Windows message box.
 #include <windows.h>
 

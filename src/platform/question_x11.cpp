@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The yes/no question as a small X11 dialog drawn with Xlib and Xft.
 //
 // Yes has the focus at first. Enter answers the focused button, Y answers
@@ -30,6 +31,7 @@
 
 #include "platform/forked_child_x11.h"
 #include "platform/question.h"
+#include "platform/window_identity_x11.h"
 
 namespace {
 
@@ -318,10 +320,7 @@ void createWindow(QuestionBox& box, const char* caption)
                     reinterpret_cast<const unsigned char*>(caption), static_cast<int>(std::strlen(caption)));
     setAtomProperty(box, "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_DIALOG");
 
-    char resName[] = "kestrabel";
-    char resClass[] = "Kestrabel";
-    XClassHint classHint{resName, resClass};
-    XSetClassHint(display, box.window, &classHint);
+    introduceXWindow(display, box.window);
 
     XSizeHints sizeHints{};
     sizeHints.flags = PPosition | PSize | PMinSize | PMaxSize;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The process's standard streams, one implementation per platform.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Started with a standard descriptor closed, the program's X connection
 // would take that number, and the first warning a library writes to
 // standard error would go into the X protocol stream and hang it.

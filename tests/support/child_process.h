@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Running the real program as a child process with its output in pipes.
 #pragma once
 

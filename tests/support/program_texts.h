@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the program shows and expects, as the tests and benchmarks see it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/running_program.h"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real kestrabel executable, started on the test display and found on it.
 #pragma once
 

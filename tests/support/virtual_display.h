@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A GoogleTest environment that runs the test binary's tests on a private
 // Xvfb, named by DISPLAY while they run.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Waiting for a state the tests can only observe by looking again.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/x_client.h"
 
 #include <chrono>
@@ -467,8 +468,8 @@ std::vector<unsigned char> readProperty(Display* display, Window window, const c
     unsigned long count = 0;
     unsigned long remaining = 0;
     unsigned char* data = nullptr;
-    XGetWindowProperty(display, window, XInternAtom(display, property, False), 0, 1024, False, AnyPropertyType, &type,
-                       &format, &count, &remaining, &data);
+    XGetWindowProperty(display, window, XInternAtom(display, property, False), 0, 1 << 16, False, AnyPropertyType,
+                       &type, &format, &count, &remaining, &data);
     std::vector<unsigned char> bytes;
     if (data != nullptr) {
         const std::size_t unit = format == 32 ? sizeof(long) : static_cast<std::size_t>(format / 8);
@@ -476,6 +477,33 @@ std::vector<unsigned char> readProperty(Display* display, Window window, const c
         XFree(data);
     }
     return bytes;
+}
+
+// The images of an _NET_WM_ICON property: width, height, then the pixels
+// of each in turn; a truncated last one is left out.
+std::vector<Image> icons(Display* display, Window window)
+{
+    int format = 0;
+    const std::vector<unsigned char> bytes = readProperty(display, window, "_NET_WM_ICON", format);
+    const auto* values = reinterpret_cast<const unsigned long*>(bytes.data());
+    const std::size_t count = bytes.size() / sizeof(long);
+    std::vector<Image> images;
+    for (std::size_t at = 0; at + 2 <= count;) {
+        Image image;
+        image.width = static_cast<int>(values[at]);
+        image.height = static_cast<int>(values[at + 1]);
+        const std::size_t size = values[at] * values[at + 1];
+        at += 2;
+        if (size > count - at) {
+            break;
+        }
+        for (std::size_t i = 0; i < size; ++i) {
+            image.pixels.push_back(static_cast<std::uint32_t>(values[at + i]));
+        }
+        at += size;
+        images.push_back(std::move(image));
+    }
+    return images;
 }
 
 } // namespace
@@ -517,6 +545,13 @@ WindowManners windowManners(Display* display, Window window)
         }
         XFree(protocols);
     }
+    const std::vector<unsigned char> pid = readProperty(display, window, "_NET_WM_PID", format);
+    if (pid.size() == sizeof(long)) {
+        manners.pid = *reinterpret_cast<const long*>(pid.data());
+    }
+    const std::vector<unsigned char> machine = readProperty(display, window, "WM_CLIENT_MACHINE", format);
+    manners.clientMachine.assign(machine.begin(), machine.end());
+    manners.icons = icons(display, window);
     return manners;
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the tests do to and read from an X server as a user would: find
 // windows, read their pixels, press keys and buttons through XTest.
 #pragma once
@@ -79,6 +80,9 @@ struct WindowManners {
     std::pair<int, int> minSize{-1, -1}; // WM_NORMAL_HINTS
     std::pair<int, int> maxSize{-1, -1};
     bool acceptsDelete = false; // WM_DELETE_WINDOW in WM_PROTOCOLS
+    long pid = -1;              // _NET_WM_PID
+    std::string clientMachine;  // WM_CLIENT_MACHINE
+    std::vector<Image> icons;   // _NET_WM_ICON, pixels 0xAARRGGBB
 };
 WindowManners windowManners(XDisplay* display, XWindow window);
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Starting and stopping private X servers for the tests.
 #pragma once
 

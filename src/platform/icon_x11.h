@@ -1,0 +1,10 @@
+// SPDX-License-Identifier: MIT
+// Kestrabel's icon, rendered from data/kestrabel.svg at build time at 16,
+// 32, 48 and 64 pixels, in the layout of the _NET_WM_ICON property: for
+// each size its width, its height, then its 0xAARRGGBB pixels row by row.
+#pragma once
+
+#include <cstddef>
+
+extern const unsigned long KESTRABEL_ICON[];
+extern const std::size_t KESTRABEL_ICON_LENGTH;
