@@ -2,8 +2,12 @@
 // Kestrabel's benchmarks, each figure measured side by side with a baseline
 // in the same run on one private Xvfb: the frame against an empty frame,
 // the animation step, the whole program's frame rate against two minimal
-// GLUT programs, the question box against xmessage, start-up, and heap
-// allocations per frame. Prints one table with every figure and its budget.
+// GLUT programs, its start-up against xmessage's and a bare GLUT
+// program's, and heap allocations per frame; and, on Xorg with the dummy
+// driver where it can run, the switches into and out of game mode. The
+// whole programs run in interleaved rounds, each round in another order,
+// and their figures are given as median [min-max]. Prints one table with
+// every figure and its budget.
 //
 // --quick runs everything briefly, as a smoke test; other arguments go to
 // Google Benchmark.
@@ -12,9 +16,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <tuple>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -23,6 +31,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "start_watch.h"
 #include "support/fake_clock.h"
 #include "support/running_program.h"
 #include "support/x_server.h"
@@ -31,23 +40,35 @@
 #include <GL/freeglut.h>
 
 #include "arm/arm.h"
-#include "platform/question.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 bool quick; // brief runs: the figures only show that everything works
 
-double millisecondsSince(Clock::time_point start)
+// A figure over the rounds; budgets are judged on the median.
+struct Spread {
+    double min = -1.0, median = -1.0, max = -1.0;
+};
+
+// The spread of the figures measured; -1 marks a round that missed it.
+Spread spreadOf(std::vector<double> values)
 {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    values.erase(std::remove(values.begin(), values.end(), -1.0), values.end());
+    if (values.empty()) {
+        return {};
+    }
+    std::sort(values.begin(), values.end());
+    return {values.front(), values[values.size() / 2], values.back()};
 }
 
-double median(std::vector<double> values)
+// Applies fields to each round and takes the spread of the results.
+template <typename Round, typename Field> Spread spreadOf(const std::vector<Round>& rounds, Field field)
 {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0.0 : values[values.size() / 2];
+    std::vector<double> values;
+    for (const Round& round : rounds) {
+        values.push_back(field(round));
+    }
+    return spreadOf(values);
 }
 
 // ---------------------------------------------------------------------------
@@ -148,13 +169,15 @@ FrameCount countFrames(const std::string& reports)
 const char* const MINIMAL_TITLE = "minimal baseline";
 
 // Starts Kestrabel (answering No) or a minimal GLUT program, and waits for
-// its first frame.
+// its window.
 RunningProgram startMeasured(const std::string& which, const std::vector<std::string>& environment)
 {
+    // Found by title alone: watching one program's frames would cost it,
+    // and the server, work that the others do not do.
     if (which == "kestrabel") {
         RunningProgram program = startProgram({}, environment);
         if (answerQuestion(program, XK_n)) {
-            waitForArmWindow(program);
+            program.window = waitForWindow(program.display, WINDOW_TITLE);
         }
         return program;
     }
@@ -170,16 +193,24 @@ RunningProgram startMeasured(const std::string& which, const std::vector<std::st
     return program;
 }
 
+// The programs in the order for the given round: each round starts one
+// later, so that none is always measured first or right after another.
+std::vector<std::string> inRoundOrder(std::vector<std::string> programs, int round)
+{
+    std::rotate(programs.begin(), programs.begin() + round % static_cast<int>(programs.size()), programs.end());
+    return programs;
+}
+
 // Frame rates of the three programs, run in turn for the same time, round
-// after round.
-std::map<std::string, double> frameRates()
+// after round: each program's rate in each round.
+std::map<std::string, std::vector<double>> frameRates()
 {
     const std::vector<std::string> programs{"kestrabel", "boxes", "clear"};
-    std::map<std::string, FrameCount> counts;
-    const int rounds = quick ? 1 : 4;
-    const int runMs = quick ? 600 : 2500;
+    std::map<std::string, std::vector<double>> rates;
+    const int rounds = quick ? 1 : 15;
+    const int runMs = quick ? 600 : 1000;
     for (int round = 0; round < rounds; ++round) {
-        for (const std::string& which : programs) {
+        for (const std::string& which : inRoundOrder(programs, round)) {
             RunningProgram program = startMeasured(which, {"GLUT_FPS=250"});
             // The first report covers the start-up: leave it out.
             waitForOutput(program.child, "FPS", true, 5000);
@@ -188,14 +219,9 @@ std::map<std::string, double> frameRates()
             sleepMs(runMs);
             drainOutput(program.child);
             const FrameCount count = countFrames(program.child.err);
-            counts[which].frames += count.frames;
-            counts[which].seconds += count.seconds;
+            rates[which].push_back(count.seconds > 0.0 ? count.frames / count.seconds : 0.0);
             closeProgram(program);
         }
-    }
-    std::map<std::string, double> rates;
-    for (const auto& [which, count] : counts) {
-        rates[which] = count.seconds > 0.0 ? count.frames / count.seconds : 0.0;
     }
     return rates;
 }
@@ -237,62 +263,168 @@ double allocationsPerFrame(const std::string& which)
 // ---------------------------------------------------------------------------
 // The question box and start-up
 
-// Time until a window with the title is viewable, and, when askedFocus,
-// has the keyboard focus.
-double millisecondsUntilWindow(XDisplay* display, Clock::time_point start, const std::string& title, bool askedFocus)
+double millisecondsBetween(Clock::time_point from, std::optional<Clock::time_point> to)
 {
-    XWindow window = 0;
-    while ((window = findWindow(display, title)) == 0 && millisecondsSince(start) < 10000) {
-        usleep(500);
-    }
-    if (askedFocus) {
-        waitForFocus(display, window);
-    }
-    return millisecondsSince(start);
+    return to ? std::chrono::duration<double, std::milli>(*to - from).count() : -1.0;
 }
 
-double questionBoxMs(XDisplay* display)
+// Start-up figures in milliseconds, each timed through one watcher from the
+// moment the process was started or the key was pressed; -1 when missed.
+struct StartUp {
+    double toBox = -1.0;               // Kestrabel: exec to its box mapped with the focus
+    double answerAtOnceToFrame = -1.0; // Kestrabel: No, pressed at once, to the first frame
+    double execToFrame = -1.0;         // the same from exec
+    double answerLaterToFrame = -1.0;  // the same, pressed as a person would
+    double xmessageToBox = -1.0;       // xmessage: exec to its box mapped
+    double glutToFrame = -1.0;         // a bare GLUT program: exec to its first frame
+};
+
+// A quick person's reaction to a box that has just appeared.
+constexpr int PERSON_ANSWERS_AFTER_MS = 300;
+
+// Starts Kestrabel and answers No once the box has been on screen for
+// answerAfterMs; returns the time to the box and from the answer to the
+// first frame.
+std::pair<double, double> startKestrabel(XDisplay* display, int answerAfterMs)
 {
+    StartWatch* watch = startWatching();
     const auto start = Clock::now();
-    const pid_t child = fork();
-    if (child == 0) {
-        _exit(askYesNo(QUESTION_TEXT.c_str(), QUESTION_TITLE.c_str(), nullptr) ? 0 : 1);
+    ChildProcess program = startChild({kestrabelPath()});
+    const std::optional<Clock::time_point> shown = whenShown(watch, QUESTION_TITLE, true);
+    std::pair<double, double> times{millisecondsBetween(start, shown), -1.0};
+    if (shown) {
+        std::this_thread::sleep_until(*shown + std::chrono::milliseconds(answerAfterMs));
+        // Taken before the key is sent: a starved benchmark may read the
+        // clock late, never early.
+        const auto answered = Clock::now();
+        tapKey(display, XK_n);
+        times.second = millisecondsBetween(answered, whenDrawn(watch, WINDOW_TITLE, answered));
     }
-    const double ms = millisecondsUntilWindow(display, start, QUESTION_TITLE, true);
-    tapKey(display, XK_n);
-    waitpid(child, nullptr, 0);
-    waitUntilGone(display, QUESTION_TITLE);
-    return ms;
+    stopChild(program);
+    stopWatching(watch);
+    return times;
 }
 
-double xmessageMs(XDisplay* display)
+void startXmessage(StartUp& times)
 {
+    StartWatch* watch = startWatching();
     const auto start = Clock::now();
     ChildProcess xmessage =
         startChild({"/usr/bin/xmessage", "-title", QUESTION_TITLE, "-center", "-buttons", "Yes:0,No:1", QUESTION_TEXT});
-    const double ms = millisecondsUntilWindow(display, start, QUESTION_TITLE, false);
+    times.xmessageToBox = millisecondsBetween(start, whenShown(watch, QUESTION_TITLE, false));
     stopChild(xmessage);
-    waitUntilGone(display, QUESTION_TITLE);
-    return ms;
+    stopWatching(watch);
 }
 
-struct StartUp {
-    double toQuestion;   // process start to the box on screen, taking keys
-    double toFirstFrame; // the answer to the first frame on screen
+void startBareGlut(StartUp& times)
+{
+    StartWatch* watch = startWatching();
+    const auto start = Clock::now();
+    ChildProcess program = startChild({MINIMAL_GLUT_PATH, MINIMAL_TITLE});
+    times.glutToFrame = millisecondsBetween(start, whenDrawn(watch, MINIMAL_TITLE, start));
+    stopChild(program);
+    stopWatching(watch);
+}
+
+// The start-ups in turn, round after round.
+std::vector<StartUp> startUps()
+{
+    XDisplay* display = openTestDisplay();
+    std::vector<StartUp> rounds(quick ? 1 : 21);
+    for (std::size_t round = 0; round < rounds.size(); ++round) {
+        StartUp& times = rounds[round];
+        for (const std::string& which :
+             inRoundOrder({"kestrabel", "kestrabel-later", "xmessage", "glut"}, static_cast<int>(round))) {
+            if (which == "kestrabel") {
+                std::tie(times.toBox, times.answerAtOnceToFrame) = startKestrabel(display, 0);
+                if (times.toBox >= 0.0 && times.answerAtOnceToFrame >= 0.0) {
+                    times.execToFrame = times.toBox + times.answerAtOnceToFrame;
+                }
+            } else if (which == "kestrabel-later") {
+                times.answerLaterToFrame = startKestrabel(display, PERSON_ANSWERS_AFTER_MS).second;
+            } else if (which == "xmessage") {
+                startXmessage(times);
+            } else {
+                startBareGlut(times);
+            }
+        }
+    }
+    closeTestDisplay(display);
+    return rounds;
+}
+
+// Full screen on a server that switches modes, in milliseconds; -1 when
+// missed.
+struct GameModeStart {
+    double answerToSwitch = -1.0; // Yes, pressed as a person would, to the screen in 640x480
+    double answerToFrame = -1.0;  // Yes to the first 640x480 frame
+    double escToRestore = -1.0;   // Esc to the desktop's mode back
 };
 
-StartUp startUpMs()
+// Waits up to 10 s for the screen to show the mode; when it did, if it did.
+std::optional<Clock::time_point> whenModeIs(XDisplay* display, StartWatch* watch, std::pair<int, int> mode)
 {
-    const auto start = Clock::now();
-    RunningProgram program = startProgram();
-    StartUp times{};
-    times.toQuestion = millisecondsUntilWindow(program.display, start, QUESTION_TITLE, true);
-    tapKey(program.display, XK_n);
-    const auto answered = Clock::now();
-    waitForArmWindow(program);
-    times.toFirstFrame = millisecondsSince(answered);
-    closeProgram(program);
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    while (Clock::now() < deadline) {
+        if (videoMode(display) == mode) {
+            return Clock::now();
+        }
+        catchUp(watch);
+        usleep(200);
+    }
+    return std::nullopt;
+}
+
+GameModeStart startInGameMode(const std::string& displayName)
+{
+    XDisplay* display = openTestDisplay(displayName);
+    const std::pair<int, int> desktop = videoMode(display);
+    StartWatch* watch = startWatching(displayName);
+    ChildProcess program = startChild({kestrabelPath(), "-display", displayName});
+    GameModeStart times;
+    if (const std::optional<Clock::time_point> shown = whenShown(watch, QUESTION_TITLE, true)) {
+        std::this_thread::sleep_until(*shown + std::chrono::milliseconds(PERSON_ANSWERS_AFTER_MS));
+        const auto answered = Clock::now();
+        tapKey(display, XK_y);
+        times.answerToSwitch = millisecondsBetween(answered, whenModeIs(display, watch, {640, 480}));
+        // freeglut's game-mode window is titled FREEGLUT.
+        times.answerToFrame = millisecondsBetween(answered, whenDrawn(watch, "FREEGLUT", answered, 640, 480));
+        const auto escaped = Clock::now();
+        tapKey(display, XK_Escape);
+        times.escToRestore = millisecondsBetween(escaped, whenModeIs(display, watch, desktop));
+    }
+    waitChild(program);
+    stopChild(program);
+    stopWatching(watch);
+    closeTestDisplay(display);
     return times;
+}
+
+// The game-mode start-ups on Xorg with the dummy driver, round after round;
+// none where that server cannot run, with the reason.
+std::vector<GameModeStart> gameModeStarts(std::string& unavailable)
+{
+    unavailable = dummyXorgUnavailable();
+    if (!unavailable.empty()) {
+        return {};
+    }
+    char logDirectory[] = "/tmp/kestrabel-bench-xorg-XXXXXX";
+    if (mkdtemp(logDirectory) == nullptr) {
+        unavailable = "no directory for the Xorg log";
+        return {};
+    }
+    XServer server = startDummyXorg(XORG_DUMMY_CONFIG, logDirectory);
+    std::vector<GameModeStart> rounds;
+    if (server.display.empty()) {
+        unavailable = std::string("Xorg did not start; see ") + logDirectory + "/Xorg.log";
+        return rounds;
+    }
+    for (int round = 0; round < (quick ? 1 : 7); ++round) {
+        rounds.push_back(startInGameMode(server.display));
+    }
+    stopXServer(server);
+    std::filesystem::remove_all(logDirectory);
+    return rounds;
 }
 
 // ---------------------------------------------------------------------------
@@ -310,6 +442,15 @@ std::string format(const char* pattern, double value)
     char text[64];
     std::snprintf(text, sizeof text, pattern, value);
     return text;
+}
+
+// The median by the pattern, then the range: "62.0 ms [55.1-70.3]".
+std::string spreadText(const char* pattern, const Spread& spread)
+{
+    if (spread.median < 0.0) {
+        return "missed";
+    }
+    return format(pattern, spread.median) + format(" [%.3g", spread.min) + format("-%.3g]", spread.max);
 }
 
 void printTable(const std::vector<Row>& rows)
@@ -372,37 +513,55 @@ int main(int argc, char** argv)
         {"`stepAnimation` per call", format("%.0f ns", collector.times["BM_StepAnimation"]), "none, for information"});
 
     std::printf("\nMeasuring the whole programs...\n");
-    const std::map<std::string, double> rates = frameRates();
-    const double againstBoxes = rates.at("kestrabel") / rates.at("boxes");
+    const std::map<std::string, std::vector<double>> rates = frameRates();
+    std::vector<double> againstBoxes;
+    std::vector<double> againstClear;
+    for (std::size_t round = 0; round < rates.at("kestrabel").size(); ++round) {
+        againstBoxes.push_back(rates.at("kestrabel")[round] / rates.at("boxes")[round]);
+        againstClear.push_back(rates.at("kestrabel")[round] / rates.at("clear")[round]);
+    }
+    const Spread boxesRatio = spreadOf(againstBoxes);
     rows.push_back({"frame rate: Kestrabel / minimal program drawing the ten boxes",
-                    format("%.2f", againstBoxes) + format(" (%.0f FPS", rates.at("kestrabel")) +
-                        format(" / %.0f FPS)", rates.at("boxes")),
-                    "at least 0.95", againstBoxes >= 0.95});
+                    spreadText("%.2f", boxesRatio) + format(" (%.0f FPS", spreadOf(rates.at("kestrabel")).median) +
+                        format(" / %.0f FPS)", spreadOf(rates.at("boxes")).median),
+                    "median at least 0.95", boxesRatio.median >= 0.95});
     rows.push_back(
         {"frame rate: Kestrabel / minimal clear-and-swap program",
-         format("%.2f", rates.at("kestrabel") / rates.at("clear")) + format(" (%.0f FPS)", rates.at("clear")),
+         spreadText("%.2f", spreadOf(againstClear)) + format(" (%.0f FPS)", spreadOf(rates.at("clear")).median),
          "none, for information"});
 
-    XDisplay* display = openTestDisplay();
-    std::vector<double> ours;
-    std::vector<double> xmessages;
-    std::vector<double> toQuestion;
-    std::vector<double> toFirstFrame;
-    for (int i = 0; i < (quick ? 1 : 5); ++i) {
-        ours.push_back(questionBoxMs(display));
-        xmessages.push_back(xmessageMs(display));
-        const StartUp startUp = startUpMs();
-        toQuestion.push_back(startUp.toQuestion);
-        toFirstFrame.push_back(startUp.toFirstFrame);
-    }
-    closeTestDisplay(display);
-    rows.push_back({"question box: call to box mapped with the focus / xmessage to mapped",
-                    format("%.1f ms", median(ours)) + format(" / %.1f ms", median(xmessages)),
+    const std::vector<StartUp> starts = startUps();
+    const Spread boxRatio = spreadOf(starts, [](const StartUp& s) {
+        return s.toBox < 0.0 || s.xmessageToBox <= 0.0 ? -1.0 : s.toBox / s.xmessageToBox;
+    });
+    rows.push_back({"start-up: exec to the box mapped with the focus, Kestrabel / xmessage (to mapped)",
+                    spreadText("%.2f", boxRatio) + "; " +
+                        spreadText("%.1f ms", spreadOf(starts, [](const StartUp& s) { return s.toBox; })) + " / " +
+                        spreadText("%.1f ms", spreadOf(starts, [](const StartUp& s) { return s.xmessageToBox; })),
+                    "median at most 0.75", boxRatio.median >= 0.0 && boxRatio.median <= 0.75});
+    rows.push_back({"start-up: Kestrabel's No, pressed 300 ms after the box appeared, to the first frame",
+                    spreadText("%.1f ms", spreadOf(starts, [](const StartUp& s) { return s.answerLaterToFrame; })),
                     "none, for information"});
-    rows.push_back({"start-up: process start to the box taking keys", format("%.1f ms", median(toQuestion)),
+    rows.push_back({"start-up: Kestrabel's No, pressed as soon as the box appeared, to the first frame; exec to it",
+                    spreadText("%.1f ms", spreadOf(starts, [](const StartUp& s) { return s.answerAtOnceToFrame; })) +
+                        "; " + spreadText("%.1f ms", spreadOf(starts, [](const StartUp& s) { return s.execToFrame; })),
                     "none, for information"});
-    rows.push_back({"start-up: the answer to the first frame on screen", format("%.1f ms", median(toFirstFrame)),
+    rows.push_back({"start-up: bare GLUT program, exec to its first frame",
+                    spreadText("%.1f ms", spreadOf(starts, [](const StartUp& s) { return s.glutToFrame; })),
                     "none, for information"});
+
+    std::string unavailable;
+    const std::vector<GameModeStart> gameModes = gameModeStarts(unavailable);
+    const std::string gameModeBudget = unavailable.empty() ? "none, for information" : "not measured: " + unavailable;
+    rows.push_back({"game mode: Yes, pressed 300 ms after the box appeared, to the screen in 640x480",
+                    spreadText("%.1f ms", spreadOf(gameModes, [](const GameModeStart& g) { return g.answerToSwitch; })),
+                    gameModeBudget});
+    rows.push_back({"game mode: that Yes to the first 640x480 frame",
+                    spreadText("%.1f ms", spreadOf(gameModes, [](const GameModeStart& g) { return g.answerToFrame; })),
+                    gameModeBudget});
+    rows.push_back({"game mode: Esc to the desktop's mode back",
+                    spreadText("%.1f ms", spreadOf(gameModes, [](const GameModeStart& g) { return g.escToRestore; })),
+                    gameModeBudget});
 
     const double programAllocations = allocationsPerFrame("kestrabel");
     const double minimalAllocations = allocationsPerFrame("boxes");

@@ -31,7 +31,8 @@ pid_t askInChild(const char* displayName = nullptr)
 {
     const pid_t child = fork();
     if (child == 0) {
-        std::exit(askYesNo(QUESTION_TEXT.c_str(), QUESTION_TITLE.c_str(), displayName) ? 0 : 1);
+        showQuestion(QUESTION_TEXT.c_str(), QUESTION_TITLE.c_str(), displayName);
+        std::exit(awaitAnswer() ? 0 : 1);
     }
     return child;
 }

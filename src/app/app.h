@@ -2,12 +2,14 @@
 // The application shell: start-up, the full-screen choice and the keys.
 #pragma once
 
-// Notes the X display that GLUT's -display option names, before glutInit
-// takes the option out of the command line.
-void rememberDisplayOption(int argc, char** argv);
+// Asks whether to run full screen, on the X display that GLUT's -display
+// option names (read before glutInit takes it out of the command line).
+// The box is on screen, where the platform allows, while GLUT loads the GL
+// driver meanwhile.
+void showFullScreenQuestion(int argc, char** argv);
 
-// Asks whether to run full screen and, on Yes, enters the 640x480 game mode
-// where the display can; sets fullScreen accordingly.
+// Takes the answer to that question and, on Yes, enters the 640x480 game
+// mode where the display can; sets fullScreen accordingly.
 void chooseFullScreen();
 
 // Idle callback in game mode: steps the animation, or, once an ending signal

@@ -41,7 +41,7 @@ void catchEndingSignals()
 
 } // namespace
 
-void rememberDisplayOption(int argc, char** argv)
+void showFullScreenQuestion(int argc, char** argv)
 {
     // As glutInit reads them: the word after -display or -geometry is that
     // option's value, whatever it looks like.
@@ -52,12 +52,13 @@ void rememberDisplayOption(int argc, char** argv)
             ++i;
         }
     }
+    showQuestion("Click Yes to go to full screen (Recommended)", "Start FullScreen?", displayOption);
 }
 
 void chooseFullScreen()
 {
     if (!fullScreen) {
-        fullScreen = askYesNo("Click Yes to go to full screen (Recommended)", "Start FullScreen?", displayOption);
+        fullScreen = awaitAnswer();
     }
     if (!fullScreen) {
         return;

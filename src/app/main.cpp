@@ -19,7 +19,8 @@
 int main(int argc, char** argv)
 {
     openStandardStreams();
-    rememberDisplayOption(argc, argv);
+    // Up first, for glutInit takes a while to load the GL driver.
+    showFullScreenQuestion(argc, argv);
     glutInit(&argc, argv);
     endOnLostDisplay();
     glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);

@@ -3,8 +3,14 @@
 // implementation per platform.
 #pragma once
 
-// Shows text under the window title caption and waits for the user's
-// answer; returns whether it was Yes. Closing the box, or a box that cannot
-// be shown, counts as No. On X11 the box opens on the display named by
-// displayName, or on DISPLAY's when it is null; elsewhere it is unused.
-bool askYesNo(const char* text, const char* caption, const char* displayName);
+// Asks the question: text under the window title caption. Where the
+// platform can, the box is on screen when this returns and the caller goes
+// on with its work meanwhile; elsewhere it is shown by awaitAnswer. On X11
+// the box opens on the display named by displayName, or on DISPLAY's when
+// it is null; elsewhere that is unused.
+void showQuestion(const char* text, const char* caption, const char* displayName);
+
+// Waits for the user's answer to the question shown and returns whether it
+// was Yes. Closing the box, a box that cannot be shown, or no question
+// shown counts as No.
+bool awaitAnswer();

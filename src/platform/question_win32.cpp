@@ -4,7 +4,26 @@
 
 #include "platform/question.h"
 
-bool askYesNo(const char* text, const char* caption, const char* /*displayName*/)
+namespace {
+
+const char* questionText;
+const char* questionCaption;
+
+} // namespace
+
+// A message box blocks its thread until answered, so it is shown when the
+// answer is awaited. Nothing is lost by the wait: GLUT loads no GL driver
+// on Windows before it creates a window.
+void showQuestion(const char* text, const char* caption, const char* /*displayName*/)
 {
-    return MessageBoxA(nullptr, text, caption, MB_YESNO | MB_ICONQUESTION) == IDYES;
+    questionText = text;
+    questionCaption = caption;
+}
+
+bool awaitAnswer()
+{
+    if (questionText == nullptr) {
+        return false;
+    }
+    return MessageBoxA(nullptr, questionText, questionCaption, MB_YESNO | MB_ICONQUESTION) == IDYES;
 }

@@ -695,20 +695,36 @@ void closeBox(QuestionBox& box)
     XCloseDisplay(box.display);
 }
 
-// Shows the box and waits for the answer, in this process.
-bool askHere(const char* text, const char* caption, const char* displayName)
+// What the box's process tells the program through the pipe: first, once
+// the box is on screen, REPLY_SHOWN, then the answer, which may also come
+// alone.
+constexpr char REPLY_SHOWN = 's';
+constexpr char REPLY_YES = 'y';
+constexpr char REPLY_NO = 'n';
+
+// Shows the box, says so through the pipe, and waits for the answer, in
+// this process.
+bool askHere(const char* text, const char* caption, const char* displayName, int pipe)
 {
     QuestionBox box;
     if (openBox(box, displayName)) {
         layOutOnMonitor(box, text);
         createWindow(box, caption);
         if (showWindow(box)) {
+            if (write(pipe, &REPLY_SHOWN, 1) != 1) {
+                return false;
+            }
             runBox(box);
         }
     }
     closeBox(box);
     return box.answered && box.yes;
 }
+
+pid_t questionChild = -1; // the process showing the box, or -1
+int answerPipe = -1;      // through which it answers
+bool questionShown;       // it has said that the box is on screen
+char earlyReply;          // else the reply that came instead
 
 } // namespace
 
@@ -719,28 +735,45 @@ extern "C" void __lsan_do_leak_check() __attribute__((weak));
 // The box runs in a child process with a connection of its own, which
 // answers through a pipe, so that no X error, lost connection or other
 // client's doing to the box can reach the program. A child that ends
-// without answering counts as No.
-bool askYesNo(const char* text, const char* caption, const char* displayName)
+// without answering counts as No. This returns once the box is on screen:
+// the program then loads the GL driver without taking the processor from
+// the box while it comes up.
+void showQuestion(const char* text, const char* caption, const char* displayName)
 {
     int answer[2];
     if (pipe2(answer, O_CLOEXEC) != 0) {
-        return false;
+        return;
     }
     const pid_t child = fork();
     if (child == 0) {
         isolateForkedChild({answer[1]});
         prctl(PR_SET_PDEATHSIG, SIGKILL); // the box goes when the program does
-        const char yes = askHere(text, caption, displayName) ? 'y' : 'n';
+        const char reply = askHere(text, caption, displayName, answer[1]) ? REPLY_YES : REPLY_NO;
         if (__lsan_do_leak_check != nullptr) {
             __lsan_do_leak_check(); // a leak ends the child here, unanswered
         }
-        _exit(write(answer[1], &yes, 1) == 1 ? 0 : 1);
+        _exit(write(answer[1], &reply, 1) == 1 ? 0 : 1);
     }
     close(answer[1]);
-    const char reply = child > 0 ? readChildReply(answer[0]) : '\0';
-    if (child > 0) {
-        waitpid(child, nullptr, 0);
+    if (child < 0) {
+        close(answer[0]);
+        return;
     }
-    close(answer[0]);
-    return reply == 'y';
+    questionChild = child;
+    answerPipe = answer[0];
+    earlyReply = readChildReply(answerPipe);
+    questionShown = earlyReply == REPLY_SHOWN;
+}
+
+bool awaitAnswer()
+{
+    if (questionChild < 0) {
+        return false;
+    }
+    const char reply = questionShown ? readChildReply(answerPipe) : earlyReply;
+    waitpid(questionChild, nullptr, 0);
+    close(answerPipe);
+    questionChild = -1;
+    answerPipe = -1;
+    return reply == REPLY_YES;
 }

@@ -1,0 +1,204 @@
+// SPDX-License-Identifier: MIT
+#include "start_watch.h"
+
+#include <algorithm>
+
+#include <map>
+#include <vector>
+
+#include <poll.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/Xdamage.h>
+
+namespace {
+
+struct Frame {
+    Clock::time_point time;
+    int width = 0, height = 0;
+};
+
+struct WatchedWindow {
+    std::string title; // read when it is mapped
+    std::optional<Clock::time_point> mapped, focused;
+    bool destroyed = false;
+    int width = 0, height = 0;
+    std::vector<Frame> frames;
+};
+
+} // namespace
+
+struct StartWatch {
+    Display* display = nullptr;
+    int damageEvent = 0;
+    std::map<Window, WatchedWindow> windows;
+};
+
+namespace {
+
+void handle(StartWatch* watch, const XEvent& event, Clock::time_point now)
+{
+    const Window root = DefaultRootWindow(watch->display);
+    switch (event.type) {
+    case CreateNotify:
+        if (event.xcreatewindow.parent == root) {
+            const Window window = event.xcreatewindow.window;
+            WatchedWindow& watched = watch->windows[window];
+            watched.width = event.xcreatewindow.width;
+            watched.height = event.xcreatewindow.height;
+            XSelectInput(watch->display, window, FocusChangeMask | StructureNotifyMask);
+            // Every damaged area is reported, so each frame is seen.
+            XDamageCreate(watch->display, window, XDamageReportRawRectangles);
+        }
+        return;
+    case MapNotify:
+        if (event.xmap.event == root && watch->windows.count(event.xmap.window) != 0) {
+            WatchedWindow& watched = watch->windows[event.xmap.window];
+            watched.mapped = now;
+            char* name = nullptr;
+            if (XFetchName(watch->display, event.xmap.window, &name) != 0 && name != nullptr) {
+                watched.title = name;
+                XFree(name);
+            }
+        }
+        return;
+    case DestroyNotify:
+        if (watch->windows.count(event.xdestroywindow.window) != 0) {
+            watch->windows[event.xdestroywindow.window].destroyed = true;
+        }
+        return;
+    case ConfigureNotify:
+        if (event.xconfigure.event == event.xconfigure.window && watch->windows.count(event.xconfigure.window) != 0) {
+            WatchedWindow& watched = watch->windows[event.xconfigure.window];
+            watched.width = event.xconfigure.width;
+            watched.height = event.xconfigure.height;
+        }
+        return;
+    case FocusIn:
+        if (watch->windows.count(event.xfocus.window) != 0 && !watch->windows[event.xfocus.window].focused) {
+            watch->windows[event.xfocus.window].focused = now;
+        }
+        return;
+    default:
+        if (event.type == watch->damageEvent + XDamageNotify) {
+            const auto& damage = reinterpret_cast<const XDamageNotifyEvent&>(event);
+            const auto found = watch->windows.find(damage.drawable);
+            // A swap puts one image, reported as one rectangle.
+            if (found != watch->windows.end() && damage.more == False) {
+                found->second.frames.push_back({now, found->second.width, found->second.height});
+            }
+        }
+    }
+}
+
+// Reads the events that have come, then waits until more come or the
+// deadline passes.
+void pump(StartWatch* watch, Clock::time_point deadline)
+{
+    while (XPending(watch->display) > 0) {
+        XEvent event;
+        XNextEvent(watch->display, &event);
+        handle(watch, event, Clock::now());
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left > 0) {
+        pollfd connection{ConnectionNumber(watch->display), POLLIN, 0};
+        poll(&connection, 1, static_cast<int>(std::min<long long>(left, 1)));
+    }
+}
+
+// Waits until found returns a time, or the timeout passes.
+template <typename Found> std::optional<Clock::time_point> waitFor(StartWatch* watch, int timeoutMs, Found found)
+{
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        pump(watch, deadline);
+        if (const std::optional<Clock::time_point> time = found()) {
+            return time;
+        }
+        if (Clock::now() >= deadline) {
+            return std::nullopt;
+        }
+    }
+}
+
+} // namespace
+
+StartWatch* startWatching(const std::string& displayName)
+{
+    auto* watch = new StartWatch;
+    watch->display = openTestDisplay(displayName);
+    int damageError = 0;
+    XDamageQueryExtension(watch->display, &watch->damageEvent, &damageError);
+    XSelectInput(watch->display, DefaultRootWindow(watch->display), SubstructureNotifyMask);
+    XSync(watch->display, False);
+    return watch;
+}
+
+void stopWatching(StartWatch* watch)
+{
+    waitFor(watch, 10000, [&]() -> std::optional<Clock::time_point> {
+        for (const auto& [window, watched] : watch->windows) {
+            if (!watched.destroyed) {
+                return std::nullopt;
+            }
+        }
+        return Clock::now();
+    });
+    closeTestDisplay(watch->display);
+    delete watch;
+}
+
+std::optional<Clock::time_point> whenShown(StartWatch* watch, const std::string& title, bool withFocus, int timeoutMs)
+{
+    return waitFor(watch, timeoutMs, [&]() -> std::optional<Clock::time_point> {
+        for (auto& [window, watched] : watch->windows) {
+            if (!watched.mapped || watched.title != title) {
+                continue;
+            }
+            if (!withFocus) {
+                return watched.mapped;
+            }
+            if (!watched.focused) {
+                // The focus may have moved before this watch listened for
+                // its events.
+                Window focus = 0;
+                int revert = 0;
+                XGetInputFocus(watch->display, &focus, &revert);
+                if (focus == window) {
+                    watched.focused = Clock::now();
+                }
+            }
+            if (watched.focused) {
+                return std::max(*watched.mapped, *watched.focused);
+            }
+        }
+        return std::nullopt;
+    });
+}
+
+std::optional<Clock::time_point> whenDrawn(StartWatch* watch, const std::string& title, Clock::time_point after,
+                                           int width, int height, int timeoutMs)
+{
+    return waitFor(watch, timeoutMs, [&]() -> std::optional<Clock::time_point> {
+        for (auto& [window, watched] : watch->windows) {
+            // The title is known once the window is mapped; its frames
+            // may have come in before that was read.
+            if (!watched.mapped || watched.title != title) {
+                continue;
+            }
+            for (const Frame& frame : watched.frames) {
+                if (frame.time >= after && (width == 0 || (frame.width == width && frame.height == height))) {
+                    return frame.time;
+                }
+            }
+        }
+        return std::nullopt;
+    });
+}
+
+void catchUp(StartWatch* watch)
+{
+    pump(watch, Clock::now());
+}
