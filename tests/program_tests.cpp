@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: MIT
 // The real executable on the virtual display, driven with real key events.
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
 
@@ -11,38 +10,9 @@
 #include "support/virtual_display.h"
 #include "support/window_identity.h"
 
-// After GoogleTest, whose names Xlib's macros would break.
-#include <GL/freeglut.h>
-
 namespace {
 
 const auto* const virtualDisplay = testing::AddGlobalTestEnvironment(new VirtualDisplay);
-
-const std::string KEY_HELP = "\nTouches :\n"
-                             "\ta - Activation/Arret de l'antialiasing\n"
-                             "\tp - Mode pause\n"
-                             "\tESC - Quitter\n";
-
-// The driver strings that a GLUT window on the test display reports.
-std::string driverIdentification()
-{
-    static std::string text;
-    if (!text.empty()) {
-        return text;
-    }
-    int argc = 1;
-    char name[] = "program_tests";
-    char* argv[] = {name, nullptr};
-    glutInit(&argc, argv);
-    glutCreateWindow("driver strings");
-    keepGlDriverLoaded();
-    for (const GLenum query : {GLenum{GL_VENDOR}, GLenum{GL_RENDERER}, GLenum{GL_VERSION}}) {
-        text += reinterpret_cast<const char*>(glGetString(query));
-        text += '\n';
-    }
-    glutExit();
-    return text;
-}
 
 class Program : public testing::Test {
 protected:
@@ -226,33 +196,13 @@ TEST_F(Program, PictureMovesWhileRunning)
     EXPECT_TRUE(pictureChangesFrom(program, captureWindow(program.display, program.window)));
 }
 
-// No edge of the arm's outline moves faster than this in a 350x350 window:
-// the shoulder, the elbow and a finger turning together, near the eye.
-constexpr double MAX_PIXELS_PER_MS = 0.25;
-
 TEST_F(Program, PauseStopsTheFramesAndResumesWhereTheArmStopped)
 {
     launch();
     tap(XK_p);
     const Image atPause = redrawnPicture(program);
     EXPECT_LE(countFrames(program.frames, 1500), FRAMES_AFTER_REDRAW) << "frames were drawn while paused";
-
-    // Resume for a frame and pause again. The arm ran at most as long as
-    // that took, far less than the pause, after which a jump would move
-    // the shoulder alone by more than 20 degrees.
-    const auto resumed = std::chrono::steady_clock::now();
-    forgetFrames(program.frames);
-    tap(XK_P);
-    ASSERT_TRUE(waitForFrame(program.frames)) << "no frames after resuming";
-    tap(XK_p);
-    const Box after = litBox(redrawnPicture(program));
-    const double ranMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - resumed).count();
-    const double tolerance = 2 + MAX_PIXELS_PER_MS * ranMs;
-    const Box before = litBox(atPause);
-    EXPECT_NEAR(after.left, before.left, tolerance) << "ran for " << ranMs << " ms";
-    EXPECT_NEAR(after.right, before.right, tolerance) << "ran for " << ranMs << " ms";
-    EXPECT_NEAR(after.bottom, before.bottom, tolerance) << "ran for " << ranMs << " ms";
-    EXPECT_NEAR(after.top, before.top, tolerance) << "ran for " << ranMs << " ms";
+    expectResumesWithoutAJump(program, atPause);
 }
 
 // OpenGL's default blend function ignores the coverage that line smoothing

@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The start-up question and the switch into full-screen game mode.
-#include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <initializer_list>
 
 #include <GL/freeglut.h>
 
@@ -11,6 +9,7 @@
 #include "app/flags.h"
 #include "arm/arm.h"
 #include "platform/desktop_guard.h"
+#include "platform/ending_signals.h"
 #include "platform/question.h"
 #include "platform/window_identity.h"
 
@@ -19,25 +18,7 @@ namespace {
 constexpr int FULL_SCREEN_WIDTH = 640;
 constexpr int FULL_SCREEN_HEIGHT = 480;
 
-const char* displayOption;                // value of GLUT's -display option, or null
-volatile std::sig_atomic_t pendingSignal; // an ending signal caught in game mode, or 0
-
-void recordSignal(int signalNumber)
-{
-    pendingSignal = signalNumber;
-}
-
-// The video mode stays switched when a process dies in game mode, so the
-// ending signals are caught and acted on from the idle callback.
-void catchEndingSignals()
-{
-    struct sigaction action {};
-    action.sa_handler = recordSignal;
-    sigemptyset(&action.sa_mask);
-    for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
-        sigaction(signalNumber, &action, nullptr);
-    }
-}
+const char* displayOption; // value of GLUT's -display option, or null
 
 } // namespace
 
@@ -74,8 +55,10 @@ void chooseFullScreen()
         fullScreen = false; // falls back to the window
         return;
     }
-    // Caught before the switch: a signal that came as soon as the mode was
-    // switched would otherwise end the program with nothing to restore it.
+    // The video mode stays switched when a process dies in game mode, so the
+    // ending signals are caught, before the switch: one that came as soon as
+    // the mode was switched would otherwise end the program with nothing to
+    // restore it.
     catchEndingSignals();
     glutEnterGameMode();
     introduceWindow();
@@ -86,11 +69,10 @@ void chooseFullScreen()
 
 void stepInGameMode()
 {
-    const int signalNumber = pendingSignal;
+    const int signalNumber = caughtEndingSignal();
     if (signalNumber != 0) {
         glutLeaveGameMode();
-        std::signal(signalNumber, SIG_DFL);
-        std::raise(signalNumber);
+        endBySignal(signalNumber);
     }
     stepAnimation();
 }

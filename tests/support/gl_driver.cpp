@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include <GL/freeglut.h>
 #include <dlfcn.h>
 #include <link.h>
 
@@ -23,4 +24,24 @@ int pinDriverLibrary(dl_phdr_info* info, std::size_t /*size*/, void* /*data*/)
 void keepGlDriverLoaded()
 {
     dl_iterate_phdr(pinDriverLibrary, nullptr);
+}
+
+std::string driverIdentification()
+{
+    static std::string text;
+    if (!text.empty()) {
+        return text;
+    }
+    int argc = 1;
+    char name[] = "kestrabel-tests";
+    char* argv[] = {name, nullptr};
+    glutInit(&argc, argv);
+    glutCreateWindow("driver strings");
+    keepGlDriverLoaded();
+    for (const GLenum query : {GLenum{GL_VENDOR}, GLenum{GL_RENDERER}, GLenum{GL_VERSION}}) {
+        text += reinterpret_cast<const char*>(glGetString(query));
+        text += '\n';
+    }
+    glutExit();
+    return text;
 }

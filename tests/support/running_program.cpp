@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "support/running_program.h"
 
+#include <chrono>
 #include <cstdlib>
 
 #include <gtest/gtest.h>
@@ -33,6 +34,11 @@ RunningProgram startProgram(const std::vector<std::string>& arguments, const std
     std::vector<std::string> argv{kestrabelPath()};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     return connectTo(startChild(argv, environment, stdoutIsTerminal));
+}
+
+RunningProgram startCommand(const std::vector<std::string>& argv, const std::vector<std::string>& environment)
+{
+    return connectTo(startChild(argv, environment));
 }
 
 RunningProgram startRedirectedProgram(const std::string& redirections, const std::vector<std::string>& environment)
@@ -118,6 +124,27 @@ bool pictureChangesFrom(RunningProgram& program, const Image& picture, int timeo
 {
     return waitUntil([&] { return captureWindow(program.display, program.window).pixels != picture.pixels; },
                      timeoutMs);
+}
+
+// No edge of the arm's outline moves faster than this in a 350x350 window:
+// the shoulder, the elbow and a finger turning together, near the eye.
+constexpr double MAX_PIXELS_PER_MS = 0.25;
+
+void expectResumesWithoutAJump(RunningProgram& program, const Image& atPause, Image (*redrawn)(RunningProgram&))
+{
+    const auto resumed = std::chrono::steady_clock::now();
+    forgetFrames(program.frames);
+    tapKey(program.display, XK_P);
+    ASSERT_TRUE(waitForFrame(program.frames)) << "no frames after resuming";
+    tapKey(program.display, XK_p);
+    const Box after = litBox(redrawn(program));
+    const double ranMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - resumed).count();
+    const double tolerance = 2 + MAX_PIXELS_PER_MS * ranMs;
+    const Box before = litBox(atPause);
+    EXPECT_NEAR(after.left, before.left, tolerance) << "ran for " << ranMs << " ms";
+    EXPECT_NEAR(after.right, before.right, tolerance) << "ran for " << ranMs << " ms";
+    EXPECT_NEAR(after.bottom, before.bottom, tolerance) << "ran for " << ranMs << " ms";
+    EXPECT_NEAR(after.top, before.top, tolerance) << "ran for " << ranMs << " ms";
 }
 
 int exitCode(int waitStatus)

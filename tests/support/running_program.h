@@ -25,6 +25,10 @@ struct RunningProgram {
 RunningProgram startProgram(const std::vector<std::string>& arguments = {},
                             const std::vector<std::string>& environment = {}, bool stdoutIsTerminal = false);
 
+// Starts a command line (argv[0] is the program to run) as the program
+// under test, as when it runs under Wine.
+RunningProgram startCommand(const std::vector<std::string>& argv, const std::vector<std::string>& environment = {});
+
 // Starts the program from a shell that applies the redirections first, as
 // "2>&-" or ">/dev/full" on a user's command line would.
 RunningProgram startRedirectedProgram(const std::string& redirections,
@@ -63,6 +67,14 @@ Image redrawnPicture(RunningProgram& program);
 
 // Waits up to timeoutMs for the window's picture to differ from the given one.
 bool pictureChangesFrom(RunningProgram& program, const Image& picture, int timeoutMs = 10000);
+
+// Resumes the paused program with P for a frame and pauses it again,
+// expecting the arm to be no further from where it was at the pause than
+// it can move in the time that took. After a pause of a second or more, a
+// jump over the pause would move the shoulder alone by over 20 degrees.
+// The picture after the pause is taken by redrawn.
+void expectResumesWithoutAJump(RunningProgram& program, const Image& atPause,
+                               Image (*redrawn)(RunningProgram&) = redrawnPicture);
 
 // Exit code of a normal exit, or -1 for a signal or a timeout.
 int exitCode(int waitStatus);

@@ -440,6 +440,12 @@ void setRootWindowReference(Display* display, const char* property, XWindow wind
     XSync(display, False);
 }
 
+void resizeWindow(Display* display, Window window, int width, int height)
+{
+    XResizeWindow(display, window, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XSync(display, False);
+}
+
 void exposeWindow(Display* display, Window window)
 {
     XClearArea(display, window, 0, 0, 0, 0, True);

@@ -57,6 +57,9 @@ bool waitUntilGone(XDisplay* display, const std::string& title, int timeoutMs = 
 // Waits up to timeoutMs until window has the input focus.
 bool waitForFocus(XDisplay* display, XWindow window, int timeoutMs = 5000);
 
+// Resizes the window, as a window manager would, and waits for the server.
+void resizeWindow(XDisplay* display, XWindow window, int width, int height);
+
 // Gives the window the keyboard focus, as no window manager runs.
 void focusWindow(XDisplay* display, XWindow window);
 

@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: MIT
+// Windows undoes a process's full-screen display settings itself when the
+// process ends, however it ends (ChangeDisplaySettings with CDS_FULLSCREEN
+// is temporary), so no ending needs catching there.
+#include <cstdlib>
+
+#include "platform/ending_signals.h"
+
+void catchEndingSignals() {}
+
+int caughtEndingSignal()
+{
+    return 0;
+}
+
+void endBySignal(int signalNumber)
+{
+    std::_Exit(128 + signalNumber);
+}

@@ -1,0 +1,208 @@
+// SPDX-License-Identifier: MIT
+// The Windows build, kestrabel.exe, run under Wine on the test display and
+// driven as a user would: through the X windows Wine makes for its box and
+// its window.
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "support/gl_driver.h"
+#include "support/running_program.h"
+#include "support/virtual_display.h"
+#include "support/wait.h"
+
+namespace {
+
+const std::string WINE = "/usr/lib/wine/wine64";
+const std::string WINESERVER = "/usr/lib/wine/wineserver";
+
+// Runs a Wine tool to its end; whether it succeeded.
+bool runWine(const std::vector<std::string>& argv, int timeoutMs)
+{
+    ChildProcess tool = startChild(argv);
+    const int status = waitChild(tool, timeoutMs);
+    stopChild(tool);
+    return exitCode(status) == 0;
+}
+
+// Wine, set up once for the whole run: a prefix of the tests' own, created
+// on the first run, and a wineserver that stays up between the programs,
+// so that each start costs only the program's own.
+class Wine : public testing::Environment {
+public:
+    void SetUp() override
+    {
+        std::string unavailable;
+        if (!std::filesystem::exists(WINE)) {
+            unavailable = WINE + " is not installed (Debian's wine64)";
+        } else if (!std::filesystem::exists(KESTRABEL_WINDOWS_EXECUTABLE)) {
+            unavailable = std::string(KESTRABEL_WINDOWS_EXECUTABLE) + " is not built (./scripts/windows)";
+        }
+        if (!unavailable.empty()) {
+            const char* ci = std::getenv("CI");
+            if (ci != nullptr && std::string(ci) == "true") {
+                FAIL() << unavailable;
+            }
+            // CTest tells a skip by this text (tests/CMakeLists.txt).
+            GTEST_SKIP() << "no Wine here: " << unavailable;
+        }
+        setenv("WINEPREFIX", WINE_PREFIX, 1);
+        setenv("WINEDEBUG", "-all", 1);
+        // A server left over from an earlier run would refuse a new one.
+        runWine({WINESERVER, "--kill"}, 10000);
+        std::filesystem::create_directories(WINE_PREFIX);
+        ASSERT_TRUE(runWine({WINESERVER, "--persistent"}, 10000)) << "wineserver did not start";
+        started = true;
+        if (!std::filesystem::exists(std::string(WINE_PREFIX) + "/system.reg")) {
+            ASSERT_TRUE(runWine({WINE, "wineboot", "--init"}, 120000)) << "wineboot failed";
+        }
+    }
+
+    void TearDown() override
+    {
+        if (started) {
+            runWine({WINESERVER, "--kill"}, 10000);
+            runWine({WINESERVER, "--wait"}, 10000);
+        }
+    }
+
+private:
+    bool started = false;
+};
+
+const auto* const virtualDisplay = testing::AddGlobalTestEnvironment(new VirtualDisplay);
+const auto* const wine = testing::AddGlobalTestEnvironment(new Wine);
+
+// What the program printed, with the C runtime's CRLF line ends as LF.
+std::string withoutCarriageReturns(std::string text)
+{
+    std::erase(text, '\r');
+    return text;
+}
+
+// Wine answers an expose from its own copy of the window, without asking
+// the program to draw, so a frame is forced by resizing the window one
+// pixel wider and back, each frame waited for: the second shows every key
+// sent before, as a forced redraw does on Linux.
+Image redrawnUnderWine(RunningProgram& program)
+{
+    for (const int width : {351, 350}) {
+        forgetFrames(program.frames);
+        resizeWindow(program.display, program.window, width, 350);
+        if (!waitForFrame(program.frames)) {
+            ADD_FAILURE() << "the window was not redrawn at " << width << " pixels wide";
+            return {};
+        }
+    }
+    return captureWindow(program.display, program.window);
+}
+
+class WindowsProgram : public testing::Test {
+protected:
+    void TearDown() override { closeProgram(program); }
+
+    void start() { program = startCommand({WINE, KESTRABEL_WINDOWS_EXECUTABLE}); }
+
+    // Waits for the message box and answers it with a key.
+    void answer(XKeySym key)
+    {
+        const XWindow box = waitForWindow(program.display, QUESTION_TITLE, 30000);
+        ASSERT_NE(box, 0UL) << "no message box; stderr: " << program.child.err;
+        focusWindow(program.display, box);
+        ASSERT_TRUE(waitForFocus(program.display, box));
+        tapKey(program.display, key);
+    }
+
+    // Answers No and waits for the arm's window and its first frame.
+    void launch()
+    {
+        start();
+        ASSERT_NO_FATAL_FAILURE(answer(XK_n));
+        program.window = waitForWindow(program.display, WINDOW_TITLE, 30000);
+        ASSERT_NE(program.window, 0UL) << "no window; stderr: " << program.child.err;
+        focusWindow(program.display, program.window);
+        ASSERT_TRUE(waitForFirstFrame(program)) << "no frame";
+    }
+
+    void tap(XKeySym key) { tapKey(program.display, key); }
+
+    RunningProgram program;
+};
+
+TEST_F(WindowsProgram, AsksFirstPrintingNothingThenOnNoOpensTheWindowWithTheArm)
+{
+    start();
+    ASSERT_NE(waitForWindow(program.display, QUESTION_TITLE, 30000), 0UL) << program.child.err;
+    // The program waits for the answer: nothing printed, no window yet.
+    drainOutput(program.child);
+    EXPECT_EQ(program.child.out, "");
+    EXPECT_EQ(findWindow(program.display, WINDOW_TITLE), 0UL);
+
+    ASSERT_NO_FATAL_FAILURE(answer(XK_n));
+    program.window = waitForWindow(program.display, WINDOW_TITLE, 30000);
+    ASSERT_NE(program.window, 0UL) << program.child.err;
+    ASSERT_TRUE(waitForFirstFrame(program));
+    const Geometry geometry = windowGeometry(program.display, program.window);
+    EXPECT_EQ(std::make_pair(geometry.width, geometry.height), std::make_pair(350, 350));
+    EXPECT_FALSE(litBox(redrawnUnderWine(program)).empty());
+}
+
+TEST_F(WindowsProgram, PrintsTheDriverAndTheKeyHelpAndOnEscTheCreditsLastWithStatusOne)
+{
+    launch();
+    ASSERT_TRUE(waitForOutput(program.child, "ESC - Quitter\r\n", false));
+    EXPECT_EQ(withoutCarriageReturns(program.child.out), driverIdentification() + KEY_HELP);
+    tap(XK_Escape);
+    EXPECT_EQ(exitCode(waitChild(program.child, 30000)), 1);
+    EXPECT_EQ(withoutCarriageReturns(program.child.out), driverIdentification() + KEY_HELP + CREDITS);
+    // Every line ends as Windows' C runtime ends it in a file or pipe.
+    EXPECT_EQ(std::count(program.child.out.begin(), program.child.out.end(), '\n'),
+              std::count(program.child.out.begin(), program.child.out.end(), '\r'));
+}
+
+TEST_F(WindowsProgram, YesGivesFullScreenOrTheWindowWithTheArmDrawn)
+{
+    start();
+    ASSERT_NO_FATAL_FAILURE(answer(XK_y));
+    // freeglut's full-screen window is titled FREEGLUT; where full screen
+    // is impossible the program falls back to its window.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            program.window = findWindow(program.display, "FREEGLUT");
+            if (program.window == 0) {
+                program.window = findWindow(program.display, WINDOW_TITLE);
+            }
+            return program.window != 0;
+        },
+        30000))
+        << program.child.err;
+    ASSERT_TRUE(waitForFirstFrame(program));
+    EXPECT_FALSE(litBox(redrawnUnderWine(program)).empty());
+}
+
+TEST_F(WindowsProgram, TheArmMovesAndPFreezesItUntilPAgainLetsItGoOnWithoutAJump)
+{
+    launch();
+    EXPECT_TRUE(pictureChangesFrom(program, captureWindow(program.display, program.window)));
+
+    tap(XK_p);
+    const Image paused = redrawnUnderWine(program);
+    EXPECT_LE(countFrames(program.frames, 1500), FRAMES_AFTER_REDRAW) << "frames were drawn while paused";
+    EXPECT_EQ(redrawnUnderWine(program).pixels, paused.pixels);
+    expectResumesWithoutAJump(program, paused, redrawnUnderWine);
+}
+
+// As on Linux, smoothed lines come out wider.
+TEST_F(WindowsProgram, ADrawsWiderLines)
+{
+    launch();
+    tap(XK_p);
+    const Image sharp = redrawnUnderWine(program);
+    tap(XK_a);
+    const Image smooth = redrawnUnderWine(program);
+    EXPECT_GT(countLit(smooth), countLit(sharp) * 3 / 2);
+}
+
+} // namespace
