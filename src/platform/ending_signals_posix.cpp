@@ -37,5 +37,8 @@ void endBySignal(int signalNumber)
 {
     std::signal(signalNumber, SIG_DFL);
     std::raise(signalNumber);
-    std::_Exit(128 + signalNumber); // not reached: the signal was not blocked
+    // Not reached, as the signal is not blocked; but raise() is not declared
+    // as never returning, and this function is.
+    // cppcheck-suppress unreachableCode
+    std::_Exit(128 + signalNumber);
 }
