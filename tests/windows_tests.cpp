@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -25,6 +28,28 @@ bool runWine(const std::vector<std::string>& argv, int timeoutMs)
     const int status = waitChild(tool, timeoutMs);
     stopChild(tool);
     return exitCode(status) == 0;
+}
+
+// The processes running in the tests' Wine prefix, wineserver included.
+std::vector<pid_t> wineProcesses()
+{
+    const std::string prefixEntry = std::string("WINEPREFIX=") + WINE_PREFIX;
+    std::vector<pid_t> found;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos) {
+            continue;
+        }
+        std::ifstream environ(entry.path() / "environ");
+        std::string variable;
+        while (std::getline(environ, variable, '\0')) {
+            if (variable == prefixEntry) {
+                found.push_back(static_cast<pid_t>(std::stol(name)));
+                break;
+            }
+        }
+    }
+    return found;
 }
 
 // Wine, set up once for the whole run: a prefix of the tests' own, created
@@ -64,7 +89,7 @@ public:
     {
         if (started) {
             runWine({WINESERVER, "--kill"}, 10000);
-            runWine({WINESERVER, "--wait"}, 10000);
+            EXPECT_TRUE(waitUntil([] { return wineProcesses().empty(); }, 10000)) << "Wine is still running";
         }
     }
 
