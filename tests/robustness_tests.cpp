@@ -230,10 +230,17 @@ TEST_F(Robustness, SurvivesALongRunOfRandomKeysAndResizes)
         XSync(program.display, False);
         XSync(baselineDisplay, False);
     };
+    // The largest size is held for a few seconds, smoothed, while the arm
+    // moves through its poses: what the renderer keeps for drawing lines
+    // grows with the poses met at a size, up to what the widest reach at
+    // the largest size needs, and the baseline draws no lines.
     tapKey(program.display, XK_a);
     for (const auto& [width, height] : {std::pair{2000U, 1500U}, std::pair{1U, 1U}, std::pair{350U, 350U}}) {
         resizeBoth(width, height);
         ASSERT_TRUE(framesComing(program));
+        if (width == 2000U) {
+            sleepMs(5000);
+        }
     }
     tapKey(program.display, XK_a);
 
@@ -303,36 +310,43 @@ TEST_F(Robustness, SurvivesALongRunOfRandomKeysAndResizes)
     };
 
     // The first third warms up: the driver's pools grow to what the arm's
-    // poses and the window sizes need. After it, each of the two later
-    // thirds is measured apart. The pools can still step up once, by a
-    // block of a megabyte when a rarer pose meets a larger size; a leak
-    // grows in both thirds.
-    ASSERT_NO_FATAL_FAILURE(randomInput(seconds / 3));
+    // poses and the window sizes need. After it, each of four quarters of
+    // the rest is measured apart. The pools can still step up now and then,
+    // by a block of a megabyte when a rarer pose meets a larger size; a
+    // leak grows in every quarter.
+    const int warmUp = seconds / 3;
+    constexpr int MEASURED_PARTS = 4;
+    ASSERT_NO_FATAL_FAILURE(randomInput(warmUp));
     std::vector<std::pair<long, long>> readings; // the program's and the baseline's, KiB
     const auto read = [&] {
         settle();
         readings.emplace_back(steadyResidentKiB(program.child.pid), steadyResidentKiB(minimal.pid));
     };
     read();
-    ASSERT_NO_FATAL_FAILURE(randomInput(seconds / 3));
-    read();
-    ASSERT_NO_FATAL_FAILURE(randomInput(seconds - 2 * (seconds / 3)));
-    read();
+    for (int part = 0; part < MEASURED_PARTS; ++part) {
+        ASSERT_NO_FATAL_FAILURE(randomInput((seconds - warmUp) / MEASURED_PARTS));
+        read();
+    }
     long leastExcess = 0;
-    for (std::size_t third = 1; third < readings.size(); ++third) {
-        const long programGrowth = readings[third].first - readings[third - 1].first;
-        const long baselineGrowth = readings[third].second - readings[third - 1].second;
-        std::cout << "soak: third " << third + 1 << ": resident memory grew by " << programGrowth
+    for (std::size_t part = 1; part < readings.size(); ++part) {
+        const long programGrowth = readings[part].first - readings[part - 1].first;
+        const long baselineGrowth = readings[part].second - readings[part - 1].second;
+        std::cout << "soak: part " << part << " of " << MEASURED_PARTS << ": resident memory grew by " << programGrowth
                   << " KiB, the minimal GLUT program's by " << baselineGrowth << " KiB\n";
         leastExcess =
-            third == 1 ? programGrowth - baselineGrowth : std::min(leastExcess, programGrowth - baselineGrowth);
+            part == 1 ? programGrowth - baselineGrowth : std::min(leastExcess, programGrowth - baselineGrowth);
     }
+    // 128 KiB in a part of the default 10 s: a leak of 13 KiB a second,
+    // some 13 bytes a frame, shows in every part.
+    const long allowedExcess = 128L * (seconds - warmUp) / MEASURED_PARTS / 10;
 #if defined(__SANITIZE_ADDRESS__)
     // AddressSanitizer's quarantine holds freed memory back, so resident
     // memory tells nothing here; LeakSanitizer watches for leaks instead.
     static_cast<void>(leastExcess);
+    static_cast<void>(allowedExcess);
 #else
-    EXPECT_LE(leastExcess, 256) << "the program grew more than the minimal GLUT program in both thirds; seed " << seed;
+    EXPECT_LE(leastExcess, allowedExcess)
+        << "the program grew more than the minimal GLUT program in every part; seed " << seed;
 #endif
     tapKey(program.display, XK_Escape);
     EXPECT_EQ(exitCode(waitChild(program.child)), 1) << "seed " << seed;
