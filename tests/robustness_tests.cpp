@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <random>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -103,7 +104,17 @@ TEST_F(Robustness, GoesOnAfterBeingStoppedForSeconds)
     sleepMs(3000);
     forgetFrames(program.frames);
     kill(program.child.pid, SIGCONT);
-    ASSERT_TRUE(waitForFrame(program.frames)) << "no frames after SIGCONT";
+    if (!waitForFrame(program.frames)) {
+        int status = 0;
+        const bool ended = waitpid(program.child.pid, &status, WNOHANG) == program.child.pid;
+        if (ended) {
+            program.child.pid = -1;
+        }
+        drainOutput(program.child);
+        FAIL() << "no frames after SIGCONT; the program " << (ended ? "ended, status " : "still runs")
+               << (ended ? std::to_string(status) : "") << "; stderr:\n"
+               << program.child.err;
+    }
     EXPECT_TRUE(pictureChangesFrom(program, captureWindow(program.display, program.window)))
         << "the arm no longer moves";
     tapKey(program.display, XK_Escape);

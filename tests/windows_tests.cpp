@@ -124,6 +124,14 @@ Image redrawnUnderWine(RunningProgram& program)
     return captureWindow(program.display, program.window);
 }
 
+// Wine may hand the program a key after the events that follow it, so a
+// key's effect is waited for, never assumed from the frames after it.
+// Whether the frames stop, as they do once P has paused the arm.
+bool framesStop(RunningProgram& program)
+{
+    return waitUntil([&] { return countFrames(program.frames, 300) == 0; }, 10000);
+}
+
 class WindowsProgram : public testing::Test {
 protected:
     void TearDown() override { closeProgram(program); }
@@ -213,6 +221,7 @@ TEST_F(WindowsProgram, TheArmMovesAndPFreezesItUntilPAgainLetsItGoOnWithoutAJump
     EXPECT_TRUE(pictureChangesFrom(program, captureWindow(program.display, program.window)));
 
     tap(XK_p);
+    ASSERT_TRUE(framesStop(program)) << "the frames go on after P";
     const Image paused = redrawnUnderWine(program);
     EXPECT_LE(countFrames(program.frames, 1500), FRAMES_AFTER_REDRAW) << "frames were drawn while paused";
     EXPECT_EQ(redrawnUnderWine(program).pixels, paused.pixels);
@@ -224,10 +233,11 @@ TEST_F(WindowsProgram, ADrawsWiderLines)
 {
     launch();
     tap(XK_p);
-    const Image sharp = redrawnUnderWine(program);
+    ASSERT_TRUE(framesStop(program)) << "the frames go on after P";
+    const int sharp = countLit(redrawnUnderWine(program));
     tap(XK_a);
-    const Image smooth = redrawnUnderWine(program);
-    EXPECT_GT(countLit(smooth), countLit(sharp) * 3 / 2);
+    EXPECT_TRUE(waitUntil([&] { return countLit(redrawnUnderWine(program)) > sharp * 3 / 2; }, 10000))
+        << "the lines stay as wide as the " << sharp << " pixels lit before A";
 }
 
 } // namespace
