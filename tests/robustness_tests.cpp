@@ -112,7 +112,8 @@ TEST_F(Robustness, GoesOnAfterBeingStoppedForSeconds)
         }
         drainOutput(program.child);
         FAIL() << "no frames after SIGCONT; the program " << (ended ? "ended, status " : "still runs")
-               << (ended ? std::to_string(status) : "") << "; stderr:\n"
+               << (ended ? std::to_string(status) : "") << "; stdout:\n"
+               << program.child.out << "\nstderr:\n"
                << program.child.err;
     }
     EXPECT_TRUE(pictureChangesFrom(program, captureWindow(program.display, program.window)))

@@ -58,6 +58,12 @@ ChildProcess startChild(const std::vector<std::string>& argv, const std::vector<
     child.pid = fork();
     if (child.pid == 0) {
         prctl(PR_SET_PDEATHSIG, SIGKILL);
+        // A process group of its own, whose parent, this process, is in
+        // another: when a test stops the child (SIGSTOP) and the group it
+        // is in has no such parent, as under a CTest started in the
+        // background, the kernel hangs the group up (SIGHUP) as soon as any
+        // process of it ends.
+        setpgid(0, 0);
         // The tests crash the program on purpose: no core files.
         const rlimit noCore{0, 0};
         setrlimit(RLIMIT_CORE, &noCore);
