@@ -3,6 +3,7 @@
 // driven as a user would: through the X windows Wine makes for its box and
 // its window.
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -107,29 +108,56 @@ std::string withoutCarriageReturns(std::string text)
     return text;
 }
 
-// Wine answers an expose from its own copy of the window, without asking
-// the program to draw, so a frame is forced by resizing the window one
-// pixel wider and back, each frame waited for: the second shows every key
-// sent before, as a forced redraw does on Linux.
-Image redrawnUnderWine(RunningProgram& program)
+// Wine hands the program a key, and repaints a window itself, in its own
+// time: no frame can be taken to show a key's effect, and a frame's report
+// may be Wine's own painting. So the tests wait for what a key must bring
+// about, and read a picture only once the program has stopped drawing.
+
+// Whether the frames stop, as they do once P has paused the arm: none for
+// a second.
+bool framesStop(RunningProgram& program)
 {
-    for (const int width : {351, 350}) {
-        forgetFrames(program.frames);
-        resizeWindow(program.display, program.window, width, 350);
-        if (!waitForFrame(program.frames)) {
-            ADD_FAILURE() << "the window was not redrawn at " << width << " pixels wide";
-            return {};
-        }
+    return waitUntil([&] { return countFrames(program.frames, 1000) == 0; }, 15000);
+}
+
+// The paused program's picture, once its frames have stopped.
+Image settledPicture(RunningProgram& program)
+{
+    if (!framesStop(program)) {
+        ADD_FAILURE() << "the frames go on";
+        return {};
     }
     return captureWindow(program.display, program.window);
 }
 
-// Wine may hand the program a key after the events that follow it, so a
-// key's effect is waited for, never assumed from the frames after it.
-// Whether the frames stop, as they do once P has paused the arm.
-bool framesStop(RunningProgram& program)
+// When the last frame came, waiting until none has come for a second.
+std::chrono::steady_clock::time_point lastFrameBeforeAPause(RunningProgram& program)
 {
-    return waitUntil([&] { return countFrames(program.frames, 300) == 0; }, 10000);
+    auto last = std::chrono::steady_clock::now();
+    const auto deadline = last + std::chrono::seconds(15);
+    forgetFrames(program.frames);
+    while (waitForFrame(program.frames, 1000) && last < deadline) {
+        last = std::chrono::steady_clock::now();
+        forgetFrames(program.frames);
+    }
+    return last;
+}
+
+// Whether the arm shows in the window within 10 s.
+bool armShows(RunningProgram& program)
+{
+    return waitUntil([&] { return !litBox(captureWindow(program.display, program.window)).empty(); }, 10000);
+}
+
+// Makes the program draw again: Wine asks it to on a resize, not on an
+// expose. One pixel wider and back, each frame waited for.
+void resizeToRedraw(RunningProgram& program)
+{
+    for (const int width : {351, 350}) {
+        forgetFrames(program.frames);
+        resizeWindow(program.display, program.window, width, 350);
+        waitForFrame(program.frames);
+    }
 }
 
 class WindowsProgram : public testing::Test {
@@ -179,7 +207,7 @@ TEST_F(WindowsProgram, AsksFirstPrintingNothingThenOnNoOpensTheWindowWithTheArm)
     ASSERT_TRUE(waitForFirstFrame(program));
     const Geometry geometry = windowGeometry(program.display, program.window);
     EXPECT_EQ(std::make_pair(geometry.width, geometry.height), std::make_pair(350, 350));
-    EXPECT_FALSE(litBox(redrawnUnderWine(program)).empty());
+    EXPECT_TRUE(armShows(program));
 }
 
 TEST_F(WindowsProgram, PrintsTheDriverAndTheKeyHelpAndOnEscTheCreditsLastWithStatusOne)
@@ -212,7 +240,7 @@ TEST_F(WindowsProgram, YesGivesFullScreenOrTheWindowWithTheArmDrawn)
         30000))
         << program.child.err;
     ASSERT_TRUE(waitForFirstFrame(program));
-    EXPECT_FALSE(litBox(redrawnUnderWine(program)).empty());
+    EXPECT_TRUE(armShows(program));
 }
 
 TEST_F(WindowsProgram, TheArmMovesAndPFreezesItUntilPAgainLetsItGoOnWithoutAJump)
@@ -221,11 +249,21 @@ TEST_F(WindowsProgram, TheArmMovesAndPFreezesItUntilPAgainLetsItGoOnWithoutAJump
     EXPECT_TRUE(pictureChangesFrom(program, captureWindow(program.display, program.window)));
 
     tap(XK_p);
-    ASSERT_TRUE(framesStop(program)) << "the frames go on after P";
-    const Image paused = redrawnUnderWine(program);
-    EXPECT_LE(countFrames(program.frames, 1500), FRAMES_AFTER_REDRAW) << "frames were drawn while paused";
-    EXPECT_EQ(redrawnUnderWine(program).pixels, paused.pixels);
-    expectResumesWithoutAJump(program, paused, redrawnUnderWine);
+    const Image paused = settledPicture(program);
+    EXPECT_FALSE(litBox(paused).empty());
+    sleepMs(1000);
+    EXPECT_EQ(captureWindow(program.display, program.window).pixels, paused.pixels);
+
+    // Resumed until P again takes effect, which the frames' end shows, the
+    // arm moves only as far as it can in that time.
+    const auto resumed = std::chrono::steady_clock::now();
+    forgetFrames(program.frames);
+    tap(XK_p);
+    ASSERT_TRUE(waitForFrame(program.frames)) << "no frames after resuming";
+    tap(XK_p);
+    const auto stopped = lastFrameBeforeAPause(program);
+    const double ranMs = std::chrono::duration<double, std::milli>(stopped - resumed).count();
+    expectArmMovedAtMost(paused, captureWindow(program.display, program.window), ranMs);
 }
 
 // As on Linux, smoothed lines come out wider.
@@ -233,10 +271,14 @@ TEST_F(WindowsProgram, ADrawsWiderLines)
 {
     launch();
     tap(XK_p);
-    ASSERT_TRUE(framesStop(program)) << "the frames go on after P";
-    const int sharp = countLit(redrawnUnderWine(program));
+    const int sharp = countLit(settledPicture(program));
     tap(XK_a);
-    EXPECT_TRUE(waitUntil([&] { return countLit(redrawnUnderWine(program)) > sharp * 3 / 2; }, 10000))
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            resizeToRedraw(program);
+            return countLit(captureWindow(program.display, program.window)) > sharp * 3 / 2;
+        },
+        10000))
         << "the lines stay as wide as the " << sharp << " pixels lit before A";
 }
 

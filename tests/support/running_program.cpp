@@ -130,21 +130,27 @@ bool pictureChangesFrom(RunningProgram& program, const Image& picture, int timeo
 // the shoulder, the elbow and a finger turning together, near the eye.
 constexpr double MAX_PIXELS_PER_MS = 0.25;
 
-void expectResumesWithoutAJump(RunningProgram& program, const Image& atPause, Image (*redrawn)(RunningProgram&))
+void expectArmMovedAtMost(const Image& before, const Image& after, double ranMs)
+{
+    const double tolerance = 2 + MAX_PIXELS_PER_MS * ranMs;
+    const Box from = litBox(before);
+    const Box to = litBox(after);
+    EXPECT_NEAR(to.left, from.left, tolerance) << "ran for " << ranMs << " ms";
+    EXPECT_NEAR(to.right, from.right, tolerance) << "ran for " << ranMs << " ms";
+    EXPECT_NEAR(to.bottom, from.bottom, tolerance) << "ran for " << ranMs << " ms";
+    EXPECT_NEAR(to.top, from.top, tolerance) << "ran for " << ranMs << " ms";
+}
+
+void expectResumesWithoutAJump(RunningProgram& program, const Image& atPause)
 {
     const auto resumed = std::chrono::steady_clock::now();
     forgetFrames(program.frames);
     tapKey(program.display, XK_P);
     ASSERT_TRUE(waitForFrame(program.frames)) << "no frames after resuming";
     tapKey(program.display, XK_p);
-    const Box after = litBox(redrawn(program));
+    const Image after = redrawnPicture(program);
     const double ranMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - resumed).count();
-    const double tolerance = 2 + MAX_PIXELS_PER_MS * ranMs;
-    const Box before = litBox(atPause);
-    EXPECT_NEAR(after.left, before.left, tolerance) << "ran for " << ranMs << " ms";
-    EXPECT_NEAR(after.right, before.right, tolerance) << "ran for " << ranMs << " ms";
-    EXPECT_NEAR(after.bottom, before.bottom, tolerance) << "ran for " << ranMs << " ms";
-    EXPECT_NEAR(after.top, before.top, tolerance) << "ran for " << ranMs << " ms";
+    expectArmMovedAtMost(atPause, after, ranMs);
 }
 
 int exitCode(int waitStatus)

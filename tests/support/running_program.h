@@ -68,13 +68,15 @@ Image redrawnPicture(RunningProgram& program);
 // Waits up to timeoutMs for the window's picture to differ from the given one.
 bool pictureChangesFrom(RunningProgram& program, const Image& picture, int timeoutMs = 10000);
 
+// Expects the arm in the picture after to be no further from where it is
+// in the picture before than it can move in ranMs of running.
+void expectArmMovedAtMost(const Image& before, const Image& after, double ranMs);
+
 // Resumes the paused program with P for a frame and pauses it again,
 // expecting the arm to be no further from where it was at the pause than
 // it can move in the time that took. After a pause of a second or more, a
 // jump over the pause would move the shoulder alone by over 20 degrees.
-// The picture after the pause is taken by redrawn.
-void expectResumesWithoutAJump(RunningProgram& program, const Image& atPause,
-                               Image (*redrawn)(RunningProgram&) = redrawnPicture);
+void expectResumesWithoutAJump(RunningProgram& program, const Image& atPause);
 
 // Exit code of a normal exit, or -1 for a signal or a timeout.
 int exitCode(int waitStatus);
