@@ -723,8 +723,7 @@ bool askHere(const char* text, const char* caption, const char* displayName, int
 
 pid_t questionChild = -1; // the process showing the box, or -1
 int answerPipe = -1;      // through which it answers
-bool questionShown;       // it has said that the box is on screen
-char earlyReply;          // else the reply that came instead
+char firstReply;          // REPLY_SHOWN, or an answer that came instead
 
 } // namespace
 
@@ -761,8 +760,7 @@ void showQuestion(const char* text, const char* caption, const char* displayName
     }
     questionChild = child;
     answerPipe = answer[0];
-    earlyReply = readChildReply(answerPipe);
-    questionShown = earlyReply == REPLY_SHOWN;
+    firstReply = readChildReply(answerPipe);
 }
 
 bool awaitAnswer()
@@ -770,7 +768,7 @@ bool awaitAnswer()
     if (questionChild < 0) {
         return false;
     }
-    const char reply = questionShown ? readChildReply(answerPipe) : earlyReply;
+    const char reply = firstReply == REPLY_SHOWN ? readChildReply(answerPipe) : firstReply;
     waitpid(questionChild, nullptr, 0);
     close(answerPipe);
     questionChild = -1;
