@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Full screen on a server that can switch video modes: Xorg with the dummy
 // driver, a 1024x768 desktop at depth 16.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +21,9 @@ namespace {
 
 const std::pair<int, int> DESKTOP{1024, 768};
 const std::pair<int, int> FULL_SCREEN{640, 480};
+const std::pair<int, int> OTHER_DESKTOP{800, 600}; // a desktop mode the user may choose
+
+pid_t serverPid = -1; // the Xorg server's process, a child of this one
 
 class DummyXorg : public testing::Environment {
 public:
@@ -41,6 +46,7 @@ public:
         logs = logDirectory;
         server = startDummyXorg(XORG_DUMMY_CONFIG, logs);
         ASSERT_FALSE(server.display.empty()) << "Xorg did not start; see " << logs << "/Xorg.log";
+        serverPid = server.pid;
         setenv("DISPLAY", server.display.c_str(), 1);
     }
 
@@ -62,31 +68,77 @@ const auto* const dummyXorg = testing::AddGlobalTestEnvironment(new DummyXorg);
 // freeglut's game-mode surface: a bare override-redirect window.
 const std::string GAME_MODE_TITLE = "FREEGLUT";
 
+// Whether every process that the test started, and every one of theirs
+// that came to this process, has ended, reaping those that have.
+bool noProcessOfOursLeft()
+{
+    return waitUntil([] {
+        bool left = false;
+        for (const pid_t child : childProcessesOf(getpid())) {
+            if (child != serverPid && waitpid(child, nullptr, WNOHANG) != child) {
+                left = true;
+            }
+        }
+        return !left;
+    });
+}
+
+// Whether the signal is in one of the process's signal sets that /proc
+// shows: "SigIgn" for those it ignores, "SigCgt" for those it catches.
+bool inSignalSet(pid_t pid, const std::string& field, int signalNumber)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string name;
+    while (status >> name) {
+        if (name == field + ":") {
+            std::string mask;
+            status >> mask;
+            return ((std::stoull(mask, nullptr, 16) >> (signalNumber - 1)) & 1U) != 0;
+        }
+    }
+    return false;
+}
+
 class GameMode : public testing::Test {
 protected:
-    // Ends the program by SIGTERM, on which it gives the desktop its mode
-    // back, so that the next test on this server starts from the desktop.
+    // Ends the program by SIGTERM, so that the next test on this server
+    // starts from the desktop; a test that left another mode fails, with
+    // the desktop's mode put back.
     void TearDown() override
     {
+        for (RunningProgram& other : others) {
+            if (other.child.pid > 0) {
+                kill(other.child.pid, SIGTERM);
+                waitChild(other.child);
+            }
+            closeProgram(other);
+        }
         if (program.child.pid > 0) {
             kill(program.child.pid, SIGTERM);
             waitChild(program.child);
         }
-        if (program.display != nullptr) {
-            EXPECT_TRUE(desktopRestored()) << "the test left the server in another video mode";
-        }
         if (guardian > 0) {
+            kill(guardian, SIGCONT);
             guardianEnded();
         }
+        if (program.display != nullptr) {
+            EXPECT_TRUE(desktopRestored()) << "the test left the server in another video mode";
+            if (videoMode(program.display) != DESKTOP) {
+                switchVideoMode(program.display, DESKTOP.first, DESKTOP.second);
+            }
+        }
         closeProgram(program);
+        EXPECT_TRUE(noProcessOfOursLeft()) << "a process of the program's is left";
     }
 
-    // Starts the program, answers Yes and waits until the video mode has
-    // switched.
+    // Starts the program, unless the test has, answers Yes and waits until
+    // the video mode has switched.
     void switchToFullScreen()
     {
-        program = startProgram();
-        ASSERT_EQ(videoMode(program.display), DESKTOP);
+        if (program.child.pid <= 0) {
+            program = startProgram();
+        }
+        ASSERT_EQ(videoMode(program.display), desktop);
         ASSERT_TRUE(answerQuestion(program, XK_y));
         ASSERT_TRUE(waitUntil([&] { return videoMode(program.display) == FULL_SCREEN; })) << program.child.err;
         guardian = childProcessOf(program.child.pid);
@@ -104,10 +156,21 @@ protected:
         ASSERT_TRUE(waitForFirstFrame(program)) << program.child.err;
     }
 
+    // Answers Yes and expects the arm's window instead of full screen,
+    // with the desktop's mode left as it was and nothing guarding it.
+    void expectWindowAfterYes(const std::string& because)
+    {
+        ASSERT_TRUE(answerQuestion(program, XK_y));
+        ASSERT_TRUE(waitForArmWindow(program)) << program.child.err;
+        EXPECT_EQ(videoMode(program.display), desktop);
+        EXPECT_EQ(childProcessOf(program.child.pid), 0) << "a guardian of a mode never switched";
+        EXPECT_TRUE(waitForOutput(program.child, because, true)) << program.child.err;
+    }
+
     // Waits until the server shows the desktop's video mode again.
     bool desktopRestored()
     {
-        return waitUntil([&] { return videoMode(program.display) == DESKTOP; });
+        return waitUntil([&] { return videoMode(program.display) == desktop; });
     }
 
     // Waits until the guardian, which comes to this process once the
@@ -120,7 +183,9 @@ protected:
     }
 
     RunningProgram program;
-    pid_t guardian = 0; // the program's guardian of the desktop's mode
+    std::vector<RunningProgram> others;    // further instances, ended by SIGTERM
+    pid_t guardian = 0;                    // the program's guardian of the desktop's mode
+    std::pair<int, int> desktop = DESKTOP; // the mode the desktop shows before the test
 };
 
 TEST_F(GameMode, YesSwitchesTo640x480AndDrawsTheWholeArmAtThatSize)
@@ -188,11 +253,175 @@ TEST_P(GameModeSignal, RestoresTheDesktopModeAndEndsByTheSignalWithoutCredits)
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, GameModeSignal,
-                         testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGKILL, SIGSEGV, SIGABRT, SIGUSR1, SIGALRM,
-                                         SIGPIPE),
+                         testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGKILL, SIGSEGV, SIGABRT, SIGUSR1, SIGALRM),
                          [](const testing::TestParamInfo<int>& signal) {
                              return std::string(sigabbrev_np(signal.param));
                          });
+
+struct HostileCase {
+    const char* name;
+    void (*run)(class HostileDesktop& test);
+};
+
+void PrintTo(const HostileCase& hostile, std::ostream* out)
+{
+    *out << hostile.name;
+}
+
+// What a hostile desktop, the world around the program or the user does
+// around full screen. Each row ends with the desktop at its own mode and no
+// process of ours left (TearDown).
+class HostileDesktop : public GameMode, public testing::WithParamInterface<HostileCase> {
+public:
+    // Another client holds the pointer, as an open menu does: GLUT would
+    // wait for it without end, in the switched mode.
+    void pointerGrabbedByAnotherClient()
+    {
+        XDisplay* other = openTestDisplay();
+        ASSERT_TRUE(grabPointer(other));
+        program = startProgram();
+        expectWindowAfterYes("kestrabel: another program holds the pointer or the keyboard; showing the window");
+        closeTestDisplay(other);
+        kill(program.child.pid, SIGTERM);
+        EXPECT_NE(waitChild(program.child), -1) << "still running";
+    }
+
+    // Standard output a pipe whose reader has gone, as "kestrabel | true".
+    void stdoutAPipeWithoutReader()
+    {
+        program = startProgram({}, {}, Output::PIPE_WITHOUT_READER);
+        ASSERT_NO_FATAL_FAILURE(enterFullScreen());
+        ASSERT_TRUE(redrawAfterInput(program)) << "no longer draws";
+        tapKey(program.display, XK_Escape);
+        EXPECT_EQ(exitCode(waitChild(program.child)), 1);
+        EXPECT_TRUE(desktopRestored());
+        const std::string message = "kestrabel: cannot write to standard output: Broken pipe\n";
+        const std::string& err = program.child.err;
+        EXPECT_NE(err.find(message), std::string::npos) << err;
+        EXPECT_EQ(err.find(message, err.find(message) + 1), std::string::npos) << "said more than once: " << err;
+    }
+
+    // As under nohup, or as a script's background job: the signals the
+    // program was started with ignored stay ignored, the others are caught.
+    void hangupAndInterruptIgnored()
+    {
+        program = startShellProgram("trap '' HUP INT; exec \"$0\"");
+        ASSERT_NO_FATAL_FAILURE(enterFullScreen());
+        const pid_t pid = program.child.pid;
+        for (const int ignored : {SIGHUP, SIGINT}) {
+            EXPECT_TRUE(inSignalSet(pid, "SigIgn", ignored)) << sigabbrev_np(ignored);
+            kill(pid, ignored);
+        }
+        EXPECT_TRUE(inSignalSet(pid, "SigCgt", SIGTERM));
+        ASSERT_TRUE(redrawAfterInput(program)) << "no longer draws";
+        tapKey(program.display, XK_Escape);
+        EXPECT_EQ(exitCode(waitChild(program.child)), 1);
+        EXPECT_TRUE(desktopRestored());
+    }
+
+    // Too few descriptors for a guardian: no full screen without one.
+    void fewDescriptors()
+    {
+        program = startShellProgram("ulimit -n 6; exec \"$0\"");
+        expectWindowAfterYes("kestrabel: cannot guard the desktop's video mode: Too many open files");
+        kill(program.child.pid, SIGKILL);
+        EXPECT_NE(waitChild(program.child), -1);
+        EXPECT_EQ(videoMode(program.display), desktop);
+    }
+
+    // The guardian killed alone: the program restores the mode itself, goes
+    // on in its window and reaps the guardian; a SIGKILL then leaves the
+    // desktop as it is.
+    void guardianKilled()
+    {
+        ASSERT_NO_FATAL_FAILURE(enterFullScreen());
+        kill(guardian, SIGKILL);
+        EXPECT_TRUE(desktopRestored());
+        ASSERT_TRUE(waitForArmWindow(program)) << program.child.err;
+        EXPECT_TRUE(waitUntil([&] { return !std::filesystem::exists("/proc/" + std::to_string(guardian)); }))
+            << "the guardian was not reaped";
+        guardian = 0;
+        tapKey(program.display, XK_a); // the window draws as the surface did
+        ASSERT_TRUE(redrawAfterInput(program));
+        kill(program.child.pid, SIGKILL);
+        EXPECT_NE(waitChild(program.child), -1);
+        EXPECT_EQ(videoMode(program.display), desktop);
+    }
+
+    // The user's desktop at another mode, chosen through XFree86-VidMode,
+    // which leaves the list of modes in its order.
+    void desktopAtAnotherMode()
+    {
+        desktop = OTHER_DESKTOP;
+        XDisplay* display = openTestDisplay();
+        ASSERT_TRUE(switchVideoMode(display, desktop.first, desktop.second));
+        closeTestDisplay(display);
+        ASSERT_NO_FATAL_FAILURE(switchToFullScreen());
+        kill(program.child.pid, SIGKILL);
+        EXPECT_NE(waitChild(program.child), -1);
+        EXPECT_TRUE(desktopRestored());
+        EXPECT_TRUE(guardianEnded());
+        switchVideoMode(program.display, DESKTOP.first, DESKTOP.second);
+        desktop = DESKTOP;
+    }
+
+    // A window manager's close ends the program as GLUT does, with status
+    // 0; the program gives the mode back itself, with its guardian stopped.
+    void closedByTheWindowManager()
+    {
+        ASSERT_NO_FATAL_FAILURE(enterFullScreen());
+        kill(guardian, SIGSTOP);
+        sendDeleteWindow(program.display, program.window);
+        const int status = waitChild(program.child);
+        EXPECT_EQ(exitCode(status), 0) << "wait status " << status;
+        EXPECT_EQ(videoMode(program.display), desktop);
+        kill(guardian, SIGCONT);
+        EXPECT_TRUE(guardianEnded());
+    }
+};
+
+const HostileCase HOSTILE_CASES[] = {
+    {"PointerGrabbedByAnotherClient", [](HostileDesktop& test) { test.pointerGrabbedByAnotherClient(); }},
+    {"StdoutAPipeWithoutReader", [](HostileDesktop& test) { test.stdoutAPipeWithoutReader(); }},
+    {"HangupAndInterruptIgnored", [](HostileDesktop& test) { test.hangupAndInterruptIgnored(); }},
+    {"SixDescriptorsAtMost", [](HostileDesktop& test) { test.fewDescriptors(); }},
+    {"GuardianKilled", [](HostileDesktop& test) { test.guardianKilled(); }},
+    {"DesktopAt800x600", [](HostileDesktop& test) { test.desktopAtAnotherMode(); }},
+    {"ClosedByTheWindowManager", [](HostileDesktop& test) { test.closedByTheWindowManager(); }},
+};
+
+TEST_P(HostileDesktop, LeavesTheDesktopAtItsModeAndNoProcessBehind)
+{
+    GetParam().run(*this);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HostileDesktop, testing::ValuesIn(HOSTILE_CASES),
+                         [](const testing::TestParamInfo<HostileCase>& c) { return std::string(c.param.name); });
+
+// Three instances answered Yes at the same moment: one takes full screen,
+// the others get the window.
+TEST_F(GameMode, OfThreeInstancesAnsweredAtOnceExactlyOneTakesFullScreen)
+{
+    others.resize(3);
+    for (RunningProgram& other : others) {
+        other = startProgram();
+    }
+    XDisplay* display = others[0].display;
+    ASSERT_TRUE(waitUntil([&] { return windowsTitled(display, QUESTION_TITLE).size() == 3; }));
+    sendKeys(display, windowsTitled(display, QUESTION_TITLE), XK_y);
+    ASSERT_TRUE(waitUntil([&] { return windowsTitled(display, WINDOW_TITLE).size() == 2; })) << "not two windows";
+    EXPECT_TRUE(waitUntil([&] { return videoMode(display) == FULL_SCREEN; }));
+    const auto holder = std::find_if(others.begin(), others.end(),
+                                     [](const RunningProgram& other) { return childProcessOf(other.child.pid) != 0; });
+    ASSERT_NE(holder, others.end()) << "none holds full screen";
+    EXPECT_EQ(std::count_if(others.begin(), others.end(),
+                            [](const RunningProgram& other) { return childProcessOf(other.child.pid) != 0; }),
+              1);
+    ASSERT_NE(waitForWindow(display, GAME_MODE_TITLE), 0UL);
+    tapKey(display, XK_Escape); // to the holder, which has the keyboard
+    EXPECT_EQ(exitCode(waitChild(holder->child)), 1);
+    EXPECT_TRUE(waitUntil([&] { return videoMode(display) == desktop; }));
+}
 
 class TwoInstances : public GameMode, public testing::WithParamInterface<bool> {};
 

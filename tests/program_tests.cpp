@@ -95,24 +95,73 @@ TEST_P(ProgramRedirected, AsksShowsTheArmAndEndsOnEscAsUsual)
 INSTANTIATE_TEST_SUITE_P(Redirections, ProgramRedirected, testing::ValuesIn(REDIRECTION_CASES),
                          [](const testing::TestParamInfo<RedirectionCase>& c) { return std::string(c.param.name); });
 
-TEST_F(Program, SaysOnceThatStandardOutputCannotBeWrittenAndStillEndsWithStatusOne)
+struct StartupCase {
+    const char* name;
+    RunningProgram (*start)();
+    std::string saidOnce; // on standard error, exactly once, or empty
+};
+
+void PrintTo(const StartupCase& startup, std::ostream* out)
 {
-    program = startRedirectedProgram(">/dev/full");
-    ASSERT_TRUE(answerQuestion(program, XK_n));
+    *out << startup.name;
+}
+
+class ProgramStartedAmiss : public Program, public testing::WithParamInterface<StartupCase> {
+protected:
+    void TearDown() override
+    {
+        XDisplay* display = openTestDisplay();
+        setRootWindowReference(display, "_NET_SUPPORTING_WM_CHECK", 0);
+        closeTestDisplay(display);
+        Program::TearDown();
+    }
+};
+
+// What the world around the program may have done before it starts: the
+// program asks, shows the arm and ends on Esc as usual, and says what it
+// could not do once.
+const StartupCase STARTUP_CASES[] = {
+    {"StdoutFull", [] { return startRedirectedProgram(">/dev/full"); },
+     "kestrabel: cannot write to standard output: No space left on device\n"},
+    {"StdoutAPipeWithoutReader", [] { return startProgram({}, {}, Output::PIPE_WITHOUT_READER); },
+     "kestrabel: cannot write to standard output: Broken pipe\n"},
+    // As a window manager that crashed leaves the root: its check window gone.
+    {"StaleWindowManagerCheck",
+     [] {
+         XDisplay* display = openTestDisplay();
+         setRootWindowReference(display, "_NET_SUPPORTING_WM_CHECK", 0x1FFFFF);
+         closeTestDisplay(display);
+         return startProgram();
+     },
+     ""},
+};
+
+TEST_P(ProgramStartedAmiss, AsksShowsTheArmAndEndsOnEscWithStatusOne)
+{
+    program = GetParam().start();
+    ASSERT_TRUE(answerQuestion(program, XK_n)) << program.child.err;
     ASSERT_TRUE(waitForArmWindow(program)) << program.child.err;
     quit();
-    const std::string message = "kestrabel: cannot write to standard output: No space left on device\n";
     const std::string& err = program.child.err;
+    EXPECT_EQ(err.find("X Error"), std::string::npos) << err;
+    const std::string& message = GetParam().saidOnce;
+    if (message.empty()) {
+        EXPECT_EQ(err, "");
+        return;
+    }
     const std::size_t first = err.find(message);
     EXPECT_NE(first, std::string::npos) << err;
     EXPECT_EQ(err.find(message, first + 1), std::string::npos) << "said more than once: " << err;
 }
 
+INSTANTIATE_TEST_SUITE_P(Environments, ProgramStartedAmiss, testing::ValuesIn(STARTUP_CASES),
+                         [](const testing::TestParamInfo<StartupCase>& c) { return std::string(c.param.name); });
+
 // On a terminal the banner would show at once: it must not come before the
 // answer, nor any window before the question.
 TEST_F(Program, AsksFirstAndPrintsOnlyOnceTheWindowExists)
 {
-    program = startProgram({}, {}, true);
+    program = startProgram({}, {}, Output::TERMINAL);
     const XWindow box = waitForWindow(program.display, QUESTION_TITLE);
     ASSERT_NE(box, 0UL);
     sleepMs(200);

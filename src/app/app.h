@@ -2,23 +2,39 @@
 // The application shell: start-up, the full-screen choice and the keys.
 #pragma once
 
-// Asks whether to run full screen, on the X display that GLUT's -display
-// option names (read before glutInit takes it out of the command line).
-// The box is on screen, where the platform allows, while GLUT loads the GL
-// driver meanwhile.
-void showFullScreenQuestion(int argc, char** argv);
+// The value of GLUT's -display option, or null: read before glutInit takes
+// it out of the command line.
+const char* displayOption(int argc, char** argv);
+
+// Asks whether to run full screen, on the named X display (DISPLAY's when
+// null). The box is on screen, where the platform allows, while GLUT loads
+// the GL driver meanwhile.
+void showFullScreenQuestion(const char* displayName);
 
 // Takes the answer to that question and, on Yes, enters the 640x480 game
 // mode where the display can; sets fullScreen accordingly.
 void chooseFullScreen();
 
-// Idle callback in game mode: steps the animation, or, once an ending signal
-// has arrived, restores the video mode and ends as that signal would.
+// Idle callback in game mode: steps the animation; once an ending signal
+// has been recorded, restores the video mode and ends as that signal
+// would; once the desktop's mode is no longer guarded, goes on in the
+// window instead.
 void stepInGameMode();
+
+// Opens the 350x350 window at (100, 100).
+void openWindow();
 
 // Prints the driver identification and the key help, seeds the animation
 // clock, resets the joints and sets the clear colour and shading.
 void initScene();
+
+// Sets the clear colour and the shading of the current GL context.
+void setDrawingState();
+
+// Registers the callbacks on the current surface: the display, idle,
+// reshape and keyboard callbacks, in that order, with the idle step of
+// game mode when full screen.
+void registerCallbacks();
 
 // Writes what was printed on to the console, or to the pipe or file that
 // stands for it, at once, so that no way of ending loses it; reports on
@@ -27,6 +43,9 @@ void flushConsole();
 
 // Keyboard callback: Esc quits, A toggles antialiasing, P toggles the pause.
 void handleKey(unsigned char key, int x, int y);
+
+// Switches line smoothing and blending on or off as antialiased says.
+void applyAntialiasing();
 
 // Leaves game mode if it is active, prints the credits and exits with status 1.
 [[noreturn]] void quitProgram();

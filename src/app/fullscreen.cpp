@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The start-up question and the switch into full-screen game mode.
+// The start-up question and full-screen game mode, from the switch into it
+// to every way out of it.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include <GL/freeglut.h>
@@ -18,22 +20,64 @@ namespace {
 constexpr int FULL_SCREEN_WIDTH = 640;
 constexpr int FULL_SCREEN_HEIGHT = 480;
 
-const char* displayOption; // value of GLUT's -display option, or null
+const char* questionDisplay; // the display the question was asked on, or null
+
+// Close callback of the game-mode window. A window manager's close
+// (WM_DELETE_WINDOW) ends the program as GLUT's own handling does, with
+// status 0; but GLUT would then leave game mode through the window it has
+// just freed, and crash. GLUT also calls this when the window goes on
+// leaving game mode, which ends nothing.
+void endOnClose()
+{
+    if (glutGameModeGet(GLUT_GAME_MODE_ACTIVE) == 0) {
+        return;
+    }
+    glutLeaveGameMode();
+    flushConsole();
+    std::_Exit(0);
+}
+
+// Goes on in the window once nothing guards the desktop's video mode any
+// more, as full screen without a guard could leave the desktop in the
+// wrong mode.
+void leaveForWindow()
+{
+    glutLeaveGameMode();
+    forgetDesktopGuard();
+    releaseEndingSignals();
+    const int signalNumber = caughtEndingSignal();
+    if (signalNumber != 0) {
+        endBySignal(signalNumber);
+    }
+    std::fprintf(stderr, "kestrabel: the guard of the desktop's video mode ended; going on in the window\n");
+    fullScreen = false;
+    openWindow();
+    setDrawingState();
+    applyAntialiasing();
+    registerCallbacks();
+}
 
 } // namespace
 
-void showFullScreenQuestion(int argc, char** argv)
+const char* displayOption(int argc, char** argv)
 {
     // As glutInit reads them: the word after -display or -geometry is that
     // option's value, whatever it looks like.
+    const char* displayName = nullptr;
     for (int i = 1; i + 1 < argc; ++i) {
         if (std::strcmp(argv[i], "-display") == 0) {
-            displayOption = argv[++i];
+            displayName = argv[++i];
         } else if (std::strcmp(argv[i], "-geometry") == 0) {
             ++i;
         }
     }
-    showQuestion("Click Yes to go to full screen (Recommended)", "Start FullScreen?", displayOption);
+    return displayName;
+}
+
+void showFullScreenQuestion(const char* displayName)
+{
+    questionDisplay = displayName;
+    showQuestion("Click Yes to go to full screen (Recommended)", "Start FullScreen?", displayName);
 }
 
 void chooseFullScreen()
@@ -51,7 +95,7 @@ void chooseFullScreen()
     // Another instance in full screen counts as not possible: switching now
     // would make freeglut note its mode, not the desktop's, to go back to.
     if (glutGameModeGet(GLUT_GAME_MODE_POSSIBLE) == 0 ||
-        !guardDesktopMode(displayOption, FULL_SCREEN_WIDTH, FULL_SCREEN_HEIGHT)) {
+        !guardDesktopMode(questionDisplay, FULL_SCREEN_WIDTH, FULL_SCREEN_HEIGHT)) {
         fullScreen = false; // falls back to the window
         return;
     }
@@ -62,6 +106,7 @@ void chooseFullScreen()
     catchEndingSignals();
     glutEnterGameMode();
     introduceWindow();
+    glutCloseFunc(endOnClose);
     // freeglut sizes the game-mode window to the whole desktop, of which the
     // new video mode shows only the top-left corner: fit it to the mode.
     glutReshapeWindow(glutGameModeGet(GLUT_GAME_MODE_WIDTH), glutGameModeGet(GLUT_GAME_MODE_HEIGHT));
@@ -73,6 +118,10 @@ void stepInGameMode()
     if (signalNumber != 0) {
         glutLeaveGameMode();
         endBySignal(signalNumber);
+    }
+    if (!desktopModeGuarded()) {
+        leaveForWindow();
+        return;
     }
     stepAnimation();
 }

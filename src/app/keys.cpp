@@ -13,9 +13,10 @@ namespace {
 
 constexpr unsigned char KEY_ESCAPE = 27;
 
-void toggleAntialiasing()
+} // namespace
+
+void applyAntialiasing()
 {
-    antialiased = !antialiased;
     if (antialiased) {
         glEnable(GL_LINE_SMOOTH);
         glEnable(GL_BLEND);
@@ -25,8 +26,6 @@ void toggleAntialiasing()
     }
 }
 
-} // namespace
-
 void handleKey(unsigned char key, int /*x*/, int /*y*/)
 {
     // No redisplay here: the next animation step asks for the next frame.
@@ -35,7 +34,8 @@ void handleKey(unsigned char key, int /*x*/, int /*y*/)
         quitProgram();
     case 'a':
     case 'A':
-        toggleAntialiasing();
+        antialiased = !antialiased;
+        applyAntialiasing();
         break;
     case 'p':
     case 'P':

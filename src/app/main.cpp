@@ -11,34 +11,28 @@
 
 #include "app/app.h"
 #include "app/flags.h"
-#include "arm/arm.h"
+#include "platform/glut_startup.h"
 #include "platform/lost_display.h"
 #include "platform/standard_streams.h"
-#include "platform/window_identity.h"
 
 int main(int argc, char** argv)
 {
     openStandardStreams();
+    const char* displayName = displayOption(argc, argv);
     // Up first, for glutInit takes a while to load the GL driver.
-    showFullScreenQuestion(argc, argv);
+    showFullScreenQuestion(displayName);
+    prepareGlutStartup(displayName);
     glutInit(&argc, argv);
+    finishGlutStartup();
     endOnLostDisplay();
     glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
     chooseFullScreen();
 
     if (!fullScreen) {
-        // Set after glutInit, so this size and place win over -geometry.
-        glutInitWindowSize(350, 350);
-        glutInitWindowPosition(100, 100);
-        glutCreateWindow("Kestrabel (Quessadel Elvarin)");
-        introduceWindow();
+        openWindow();
     }
     initScene();
-
-    glutDisplayFunc(drawScene);
-    glutIdleFunc(fullScreen ? stepInGameMode : stepAnimation);
-    glutReshapeFunc(setupView);
-    glutKeyboardFunc(handleKey);
+    registerCallbacks();
     glutMainLoop();
     return 0;
 }

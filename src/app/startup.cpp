@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// One-time preparation of the console and the scene.
+// Preparation of the console, the window and the scene.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -9,6 +9,7 @@
 #include "app/app.h"
 #include "app/flags.h"
 #include "arm/arm.h"
+#include "platform/window_identity.h"
 
 bool fullScreen;
 bool antialiased;
@@ -26,10 +27,21 @@ namespace {
 
 void printDriverString(GLenum name)
 {
-    std::printf("%s\n", reinterpret_cast<const char*>(glGetString(name)));
+    // A driver without a current context would give none.
+    const GLubyte* value = glGetString(name);
+    std::printf("%s\n", value != nullptr ? reinterpret_cast<const char*>(value) : "");
 }
 
 } // namespace
+
+void openWindow()
+{
+    // Set after glutInit, so this size and place win over -geometry.
+    glutInitWindowSize(350, 350);
+    glutInitWindowPosition(100, 100);
+    glutCreateWindow("Kestrabel (Quessadel Elvarin)");
+    introduceWindow();
+}
 
 void initScene()
 {
@@ -44,6 +56,19 @@ void initScene()
 
     lastTime = glutGet(GLUT_ELAPSED_TIME);
     resetJoints();
+    setDrawingState();
+}
+
+void setDrawingState()
+{
     glClearColor(0.0F, 0.0F, 0.0F, 0.0F);
     glShadeModel(GL_FLAT);
+}
+
+void registerCallbacks()
+{
+    glutDisplayFunc(drawScene);
+    glutIdleFunc(fullScreen ? stepInGameMode : stepAnimation);
+    glutReshapeFunc(setupView);
+    glutKeyboardFunc(handleKey);
 }

@@ -6,7 +6,15 @@
 // Called before the video mode is switched to width x height: takes full
 // screen on the display for this process and makes sure that the desktop
 // gets its video mode back when the process ends, however it ends. Returns
-// false when another process already holds full screen on that display.
-// On X11 the display is the one named by displayName, or DISPLAY's when it
-// is null; elsewhere it is unused.
+// false, guarding nothing, when full screen must not be entered: another
+// process holds it, another client holds the pointer or the keyboard (GLUT
+// would wait for them without end), or nothing could guard the mode; the
+// last two it says on standard error. On X11 the display is the one named
+// by displayName, or DISPLAY's when it is null; elsewhere it is unused.
 bool guardDesktopMode(const char* displayName, int width, int height);
+
+// Whether the desktop's mode is still guarded. Safe in a signal handler.
+bool desktopModeGuarded();
+
+// Lets go of a guard that has ended.
+void forgetDesktopGuard();

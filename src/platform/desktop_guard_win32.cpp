@@ -9,3 +9,10 @@ bool guardDesktopMode(const char* /*displayName*/, int /*width*/, int /*height*/
 {
     return true;
 }
+
+bool desktopModeGuarded()
+{
+    return true;
+}
+
+void forgetDesktopGuard() {}

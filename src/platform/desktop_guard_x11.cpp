@@ -2,17 +2,22 @@
 // The desktop's video mode, guarded by a small process of its own.
 //
 // Before the program switches the video mode, it forks a guardian, which
-// opens a connection of its own, notes the desktop's mode and takes an X
-// selection that tells other instances that full screen is taken on this
-// screen. The guardian then waits for the end of a pipe whose writing end
+// opens a connection of its own, notes the mode the screen shows, takes an
+// X selection that tells other instances that full screen is taken on this
+// screen, and makes sure that no other client holds the pointer or the
+// keyboard. The guardian then waits for the end of a pipe whose writing end
 // only the program holds, so the pipe ends when the program does, however
 // it ends: Esc, a signal, a crash or its connection killed. If the screen
 // then still shows the full-screen mode, the guardian switches back to the
 // desktop's mode through XFree86-VidMode, the extension freeglut switches
 // with; a mode that the user chose meanwhile is left alone. The selection
-// ends with the guardian's connection.
+// ends with the guardian's connection, and the guardian's reply pipe with
+// its process, which tells the program that its mode is no longer guarded.
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <thread>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -30,6 +35,11 @@ namespace {
 // What the guardian answers once it has started.
 constexpr char GUARDING = 'g';
 constexpr char TAKEN = 't'; // another process holds full screen
+constexpr char BUSY = 'b';  // another client holds the pointer or the keyboard
+
+pid_t guardian = -1;    // the running guardian's process, or -1
+int guardianReply = -1; // the reading end of its reply pipe, or -1
+int lifeline = -1;      // the writing end of the pipe it waits on, or -1
 
 // Takes the screen's full-screen selection unless another client owns it.
 bool takeFullScreen(Display* display, int screen)
@@ -37,29 +47,96 @@ bool takeFullScreen(Display* display, int screen)
     char name[48];
     std::snprintf(name, sizeof name, "KESTRABEL_FULL_SCREEN_S%d", screen);
     const Atom selection = XInternAtom(display, name, False);
-    if (XGetSelectionOwner(display, selection) != None) {
+    const Window owner = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, 1, 1, 0, 0, 0);
+    // With the server grabbed, no other instance can look between this
+    // one's look and its claim.
+    XGrabServer(display);
+    const bool free = XGetSelectionOwner(display, selection) == None;
+    if (free) {
+        XSetSelectionOwner(display, selection, owner, CurrentTime);
+    }
+    XUngrabServer(display);
+    return free && XGetSelectionOwner(display, selection) == owner;
+}
+
+// Whether the pointer and the keyboard are free to grab, tried for a
+// second: freeglut waits for the pointer without end once it has switched
+// the mode, and a keyboard that another client holds would leave the user
+// no Esc.
+bool inputFree(Display* display, Window root)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    for (;;) {
+        const bool pointer =
+            XGrabPointer(display, root, False, 0, GrabModeAsync, GrabModeAsync, None, None, CurrentTime) == GrabSuccess;
+        const bool keyboard =
+            XGrabKeyboard(display, root, False, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
+        XUngrabPointer(display, CurrentTime);
+        XUngrabKeyboard(display, CurrentTime);
+        XSync(display, False);
+        if (pointer && keyboard) {
+            return true;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+bool sameTimings(const XF86VidModeModeInfo& mode, int dotClock, const XF86VidModeModeLine& line)
+{
+    return mode.dotclock == static_cast<unsigned>(dotClock) && mode.hdisplay == line.hdisplay &&
+           mode.hsyncstart == line.hsyncstart && mode.hsyncend == line.hsyncend && mode.htotal == line.htotal &&
+           mode.hskew == line.hskew && mode.vdisplay == line.vdisplay && mode.vsyncstart == line.vsyncstart &&
+           mode.vsyncend == line.vsyncend && mode.vtotal == line.vtotal && mode.flags == line.flags;
+}
+
+// The mode the screen shows now, found among the screen's modes by its
+// timings: the list starts with it only after some kinds of switch.
+bool shownMode(Display* display, int screen, XF86VidModeModeInfo& shown)
+{
+    int dotClock = 0;
+    XF86VidModeModeLine line{};
+    if (XF86VidModeGetModeLine(display, screen, &dotClock, &line) == 0) {
         return false;
     }
-    const Window owner = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, 1, 1, 0, 0, 0);
-    XSetSelectionOwner(display, selection, owner, CurrentTime);
-    // Of two instances that asked at once, the later one owns it.
-    return XGetSelectionOwner(display, selection) == owner;
+    if (line.privsize > 0) {
+        XFree(line.c_private);
+    }
+    int count = 0;
+    XF86VidModeModeInfo** modes = nullptr;
+    if (XF86VidModeGetAllModeLines(display, screen, &count, &modes) == 0) {
+        return false;
+    }
+    bool found = false;
+    for (int i = 0; i < count && !found; ++i) {
+        found = sameTimings(*modes[i], dotClock, line);
+        if (found) {
+            shown = *modes[i];
+        }
+    }
+    XFree(modes);
+    return found;
 }
 
 // Waits until the program's end of the pipe closes, reading the events
-// the server sends meanwhile; a lost connection ends the guardian.
-void waitForProgramEnd(Display* display, int lifeline)
+// the server sends meanwhile. Returns false when the wait itself failed.
+bool waitForProgramEnd(Display* display, int lifelineEnd)
 {
-    pollfd watched[2] = {{lifeline, POLLIN, 0}, {ConnectionNumber(display), POLLIN, 0}};
+    pollfd watched[2] = {{lifelineEnd, POLLIN, 0}, {ConnectionNumber(display), POLLIN, 0}};
     for (;;) {
         if (poll(watched, 2, -1) < 0) {
-            continue; // interrupted
+            if (errno == EINTR || errno == EAGAIN) {
+                continue;
+            }
+            return false;
         }
         if (watched[0].revents != 0) {
             char byte = 0;
-            const ssize_t got = read(lifeline, &byte, 1);
-            if (got == 0 || (got < 0 && errno != EINTR)) {
-                return;
+            const ssize_t got = read(lifelineEnd, &byte, 1);
+            if (got == 0 || (got < 0 && errno != EINTR && errno != EAGAIN)) {
+                return true;
             }
         }
         if (watched[1].revents != 0) {
@@ -71,32 +148,34 @@ void waitForProgramEnd(Display* display, int lifeline)
     }
 }
 
-[[noreturn]] void runGuardian(const char* displayName, int width, int height, int lifeline, int report)
+[[noreturn]] void runGuardian(const char* displayName, int width, int height, int lifelineEnd, int reply)
 {
-    isolateForkedChild({lifeline, report});
+    isolateForkedChild({lifelineEnd, reply});
     setsid(); // out of the terminal's reach: Ctrl+C and hangups go to the program alone
     Display* display = XOpenDisplay(displayName);
     int eventBase = 0;
     int errorBase = 0;
-    if (display == nullptr || XF86VidModeQueryExtension(display, &eventBase, &errorBase) == 0) {
+    XF86VidModeModeInfo desktop{};
+    if (display == nullptr || XF86VidModeQueryExtension(display, &eventBase, &errorBase) == 0 ||
+        !shownMode(display, DefaultScreen(display), desktop)) {
         _exit(1);
     }
     const int screen = DefaultScreen(display);
-    int count = 0;
-    XF86VidModeModeInfo** modes = nullptr;
-    // The first mode listed is the one the screen shows now.
-    if (XF86VidModeGetAllModeLines(display, screen, &count, &modes) == 0 || count < 1) {
-        _exit(1);
-    }
-    XF86VidModeModeInfo& desktop = *modes[0];
 
-    const char answer = takeFullScreen(display, screen) ? GUARDING : TAKEN;
-    if (write(report, &answer, 1) != 1 || answer == TAKEN) {
+    char answer = GUARDING;
+    if (!takeFullScreen(display, screen)) {
+        answer = TAKEN;
+    } else if (!inputFree(display, RootWindow(display, screen))) {
+        answer = BUSY;
+    }
+    if (write(reply, &answer, 1) != 1 || answer != GUARDING) {
         _exit(0);
     }
-    close(report);
+    // The reply pipe stays open until this process ends.
 
-    waitForProgramEnd(display, lifeline);
+    if (!waitForProgramEnd(display, lifelineEnd)) {
+        _exit(1); // the program sees the guard end and restores the mode itself
+    }
     int dotClock = 0;
     XF86VidModeModeLine shown{};
     if (XF86VidModeGetModeLine(display, screen, &dotClock, &shown) != 0 && shown.hdisplay == width &&
@@ -108,38 +187,87 @@ void waitForProgramEnd(Display* display, int lifeline)
     _exit(0);
 }
 
+void refuseFullScreen(const char* reason)
+{
+    std::fprintf(stderr, "kestrabel: %s; showing the window instead of full screen\n", reason);
+}
+
+// Says that no guardian could start, for the reason that errorNumber names.
+void refuseUnguarded(int errorNumber)
+{
+    char reason[128];
+    std::snprintf(reason, sizeof reason, "cannot guard the desktop's video mode: %s", std::strerror(errorNumber));
+    refuseFullScreen(reason);
+}
+
 } // namespace
 
 bool guardDesktopMode(const char* displayName, int width, int height)
 {
-    int lifeline[2];
-    int report[2];
-    // Where no guardian can start, full screen goes on as before, unguarded.
-    if (pipe2(lifeline, O_CLOEXEC) != 0) {
+    int life[2];
+    int reply[2];
+    if (pipe2(life, O_CLOEXEC) != 0) {
+        refuseUnguarded(errno);
+        return false;
+    }
+    if (pipe2(reply, O_CLOEXEC) != 0) {
+        refuseUnguarded(errno);
+        close(life[0]);
+        close(life[1]);
+        return false;
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        runGuardian(displayName, width, height, life[0], reply[1]);
+    }
+    const int forkError = errno;
+    close(life[0]);
+    close(reply[1]);
+    const char answer = child > 0 ? readChildReply(reply[0]) : '\0';
+    if (answer == GUARDING) {
+        guardian = child;
+        guardianReply = reply[0];
+        lifeline = life[1]; // stays open, and unused: its end is what the guardian waits for
         return true;
     }
-    if (pipe2(report, O_CLOEXEC) != 0) {
-        close(lifeline[0]);
-        close(lifeline[1]);
-        return true;
+    if (child > 0) {
+        waitpid(child, nullptr, 0);
     }
-    const pid_t guardian = fork();
-    if (guardian == 0) {
-        runGuardian(displayName, width, height, lifeline[0], report[1]);
+    close(reply[0]);
+    close(life[1]);
+    if (answer == BUSY) {
+        refuseFullScreen("another program holds the pointer or the keyboard");
+    } else if (child < 0) {
+        refuseUnguarded(forkError);
+    } else if (answer != TAKEN) {
+        refuseFullScreen("the guard of the desktop's video mode did not start");
     }
-    close(lifeline[0]);
-    close(report[1]);
-    const char answer = guardian > 0 ? readChildReply(report[0]) : '\0';
-    close(report[0]);
-    if (answer != GUARDING) {
-        // The guardian has ended or is about to: it guards nothing.
-        if (guardian > 0) {
-            waitpid(guardian, nullptr, 0);
+    return false;
+}
+
+bool desktopModeGuarded()
+{
+    if (guardianReply < 0) {
+        return false;
+    }
+    pollfd watched{guardianReply, POLLIN, 0};
+    int ready = 0;
+    do {
+        ready = poll(&watched, 1, 0);
+    } while (ready < 0 && errno == EINTR);
+    return ready == 0; // the guardian never writes again: anything else is its end
+}
+
+void forgetDesktopGuard()
+{
+    if (guardian > 0) {
+        waitpid(guardian, nullptr, 0);
+    }
+    for (int* fd : {&guardianReply, &lifeline}) {
+        if (*fd >= 0) {
+            close(*fd);
+            *fd = -1;
         }
-        close(lifeline[1]);
-        return answer != TAKEN;
     }
-    // lifeline[1] stays open, and unused, until the process ends: that end
-    // is what the guardian waits for.
-    return true;
+    guardian = -1;
 }

@@ -4,11 +4,18 @@
 #pragma once
 
 // From now on, catches the interrupt, termination and hang-up signals where
-// the platform has them, instead of letting them end the process, so that
-// the video mode can be restored first.
+// the platform has them and they would end the process; one that the
+// program was started with ignored (nohup, a script's background job) stays
+// ignored. While the guardian of the desktop's video mode runs, a caught
+// signal ends the process at once, whatever GLUT is doing, and the guardian
+// restores the mode; otherwise it is only recorded, for the main loop to
+// restore the mode itself and then end.
 void catchEndingSignals();
 
-// The ending signal caught since, or 0 when none was.
+// Gives the signals caught back their default action.
+void releaseEndingSignals();
+
+// The ending signal recorded since, or 0 when none was.
 int caughtEndingSignal();
 
 // Ends the process as the caught signal would have ended it.

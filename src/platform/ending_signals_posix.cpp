@@ -1,19 +1,32 @@
 // SPDX-License-Identifier: MIT
-// The ending signals caught with sigaction and acted on later, outside the
-// handler, where restoring the video mode is safe.
+// The ending signals caught with sigaction.
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <initializer_list>
 
+#include "platform/desktop_guard.h"
 #include "platform/ending_signals.h"
 
 namespace {
 
-volatile std::sig_atomic_t caughtSignal; // an ending signal caught, or 0
+constexpr int ENDING_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
 
-void recordSignal(int signalNumber)
+volatile std::sig_atomic_t recordedSignal; // an ending signal recorded, or 0
+bool caught[NSIG];                         // the signals whose handler is ours
+
+void endOrRecord(int signalNumber)
 {
-    caughtSignal = signalNumber;
+    const int interruptedErrno = errno;
+    if (desktopModeGuarded()) {
+        // Delivered again, by default, as soon as this handler returns: it
+        // ends GLUT's work of the moment too, which may be a long frame or
+        // a wait for another client's grab that never ends.
+        std::signal(signalNumber, SIG_DFL);
+        std::raise(signalNumber);
+    } else {
+        recordedSignal = signalNumber;
+    }
+    errno = interruptedErrno;
 }
 
 } // namespace
@@ -21,16 +34,29 @@ void recordSignal(int signalNumber)
 void catchEndingSignals()
 {
     struct sigaction action {};
-    action.sa_handler = recordSignal;
+    action.sa_handler = endOrRecord;
     sigemptyset(&action.sa_mask);
-    for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
-        sigaction(signalNumber, &action, nullptr);
+    for (const int signalNumber : ENDING_SIGNALS) {
+        struct sigaction current {};
+        if (sigaction(signalNumber, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) {
+            caught[signalNumber] = sigaction(signalNumber, &action, nullptr) == 0;
+        }
+    }
+}
+
+void releaseEndingSignals()
+{
+    for (const int signalNumber : ENDING_SIGNALS) {
+        if (caught[signalNumber]) {
+            std::signal(signalNumber, SIG_DFL);
+            caught[signalNumber] = false;
+        }
     }
 }
 
 int caughtEndingSignal()
 {
-    return caughtSignal;
+    return recordedSignal;
 }
 
 void endBySignal(int signalNumber)

@@ -8,6 +8,8 @@
 
 void catchEndingSignals() {}
 
+void releaseEndingSignals() {}
+
 int caughtEndingSignal()
 {
     return 0;

@@ -32,6 +32,7 @@
 #include "platform/forked_child_x11.h"
 #include "platform/question.h"
 #include "platform/window_identity_x11.h"
+#include "platform/window_manager_x11.h"
 
 namespace {
 
@@ -357,52 +358,9 @@ void createWindow(QuestionBox& box, const char* caption)
     XkbSetDetectableAutoRepeat(display, True, nullptr);
 }
 
-// Whether an X error came while windowProperty waited for its answer.
-bool errorTrapped;
-
-int recordError(Display* /*display*/, XErrorEvent* /*error*/)
-{
-    errorTrapped = true;
-    return 0;
-}
-
-// The window that the property on window names, or None; a window that
-// no longer exists names none.
-Window windowProperty(const QuestionBox& box, Window window, const char* property)
-{
-    XSync(box.display, False);
-    errorTrapped = false;
-    const auto previous = XSetErrorHandler(recordError);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long remaining = 0;
-    unsigned char* data = nullptr;
-    XGetWindowProperty(box.display, window, atom(box, property), 0, 1, False, XA_WINDOW, &type, &format, &count,
-                       &remaining, &data);
-    XSync(box.display, False);
-    XSetErrorHandler(previous);
-    Window named = None;
-    if (!errorTrapped && data != nullptr && count == 1 && format == 32) {
-        named = *reinterpret_cast<const Window*>(data);
-    }
-    if (data != nullptr) {
-        XFree(data);
-    }
-    return named;
-}
-
-// A window manager runs when the root's check window names itself too: a
-// crashed one leaves the root's property naming a window that is gone.
-bool windowManagerRuns(const QuestionBox& box)
-{
-    const char* const check = "_NET_SUPPORTING_WM_CHECK";
-    const Window checkWindow = windowProperty(box, RootWindow(box.display, box.screen), check);
-    return checkWindow != None && windowProperty(box, checkWindow, check) == checkWindow;
-}
-
 // Waits a few seconds at most for the box to be mapped: a window manager
-// could keep it from the screen for good.
+// could keep it from the screen for good. A box that another client
+// destroys meanwhile is never mapped.
 bool waitForMap(QuestionBox& box)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
@@ -411,6 +369,10 @@ bool waitForMap(QuestionBox& box)
         while (XCheckWindowEvent(box.display, box.window, StructureNotifyMask, &event) != 0) {
             if (event.type == MapNotify) {
                 return true;
+            }
+            if (event.type == DestroyNotify) {
+                box.window = None;
+                return false;
             }
         }
         const auto left =
@@ -424,8 +386,8 @@ bool waitForMap(QuestionBox& box)
 }
 
 // Maps the box raised and gives it the keyboard focus: through the window
-// manager where one runs, so focus-stealing prevention lets it through.
-// Returns false when the box was never mapped.
+// manager where it takes such requests, so focus-stealing prevention lets
+// it through. Returns false when the box was never mapped.
 bool showWindow(QuestionBox& box)
 {
     XMapRaised(box.display, box.window);
@@ -433,7 +395,7 @@ bool showWindow(QuestionBox& box)
         return false;
     }
 
-    if (windowManagerRuns(box)) {
+    if (windowManagerSupports(box.display, box.screen, "_NET_ACTIVE_WINDOW")) {
         XEvent activate{};
         activate.xclient.type = ClientMessage;
         activate.xclient.window = box.window;
@@ -743,10 +705,14 @@ void showQuestion(const char* text, const char* caption, const char* displayName
     if (pipe2(answer, O_CLOEXEC) != 0) {
         return;
     }
+    const pid_t program = getpid();
     const pid_t child = fork();
     if (child == 0) {
         isolateForkedChild({answer[1]});
         prctl(PR_SET_PDEATHSIG, SIGKILL); // the box goes when the program does
+        if (getppid() != program) {
+            _exit(1); // the program ended before that was said
+        }
         const char reply = askHere(text, caption, displayName, answer[1]) ? REPLY_YES : REPLY_NO;
         if (__lsan_do_leak_check != nullptr) {
             __lsan_do_leak_check(); // a leak ends the child here, unanswered

@@ -47,12 +47,16 @@ bool openRawTerminal(int ends[2])
 } // namespace
 
 ChildProcess startChild(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
-                        bool stdoutIsTerminal)
+                        Output output)
 {
     int out[2];
     int err[2];
-    if (!(stdoutIsTerminal ? openRawTerminal(out) : pipe(out) == 0) || pipe(err) != 0) {
+    if (!(output == Output::TERMINAL ? openRawTerminal(out) : pipe(out) == 0) || pipe(err) != 0) {
         return {};
+    }
+    if (output == Output::PIPE_WITHOUT_READER) {
+        close(out[0]);
+        out[0] = -1;
     }
     ChildProcess child;
     child.pid = fork();
@@ -69,8 +73,9 @@ ChildProcess startChild(const std::vector<std::string>& argv, const std::vector<
         setrlimit(RLIMIT_CORE, &noCore);
         dup2(out[1], STDOUT_FILENO);
         dup2(err[1], STDERR_FILENO);
-        close(out[0]);
-        close(err[0]);
+        // Only the standard descriptors, as from a shell: descriptors that
+        // the test runner left open would count against a descriptor limit.
+        closefrom(3);
         for (const std::string& entry : environment) {
             putenv(const_cast<char*>(entry.c_str()));
         }
@@ -86,8 +91,11 @@ ChildProcess startChild(const std::vector<std::string>& argv, const std::vector<
     close(err[1]);
     child.stdoutFd = out[0];
     child.stderrFd = err[0];
-    fcntl(child.stdoutFd, F_SETFL, O_NONBLOCK);
-    fcntl(child.stderrFd, F_SETFL, O_NONBLOCK);
+    for (const int fd : {child.stdoutFd, child.stderrFd}) {
+        if (fd >= 0) {
+            fcntl(fd, F_SETFL, O_NONBLOCK);
+        }
+    }
     return child;
 }
 
@@ -115,8 +123,9 @@ int waitChild(ChildProcess& child, int timeoutMs)
     return status;
 }
 
-pid_t childProcessOf(pid_t parent)
+std::vector<pid_t> childProcessesOf(pid_t parent)
 {
+    std::vector<pid_t> children;
     for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
         std::ifstream status(entry.path() / "status");
         std::string field;
@@ -125,13 +134,19 @@ pid_t childProcessOf(pid_t parent)
                 pid_t ppid = 0;
                 status >> ppid;
                 if (ppid == parent) {
-                    return static_cast<pid_t>(std::atoi(entry.path().filename().c_str()));
+                    children.push_back(static_cast<pid_t>(std::atoi(entry.path().filename().c_str())));
                 }
                 break;
             }
         }
     }
-    return 0;
+    return children;
+}
+
+pid_t childProcessOf(pid_t parent)
+{
+    const std::vector<pid_t> children = childProcessesOf(parent);
+    return children.empty() ? 0 : children.front();
 }
 
 void stopChild(ChildProcess& child)

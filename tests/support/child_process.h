@@ -15,11 +15,17 @@ struct ChildProcess {
     std::string err; // standard error read so far
 };
 
+// Where a child's standard output goes.
+enum class Output {
+    PIPE,                // read into ChildProcess::out
+    TERMINAL,            // a terminal, read into ChildProcess::out
+    PIPE_WITHOUT_READER, // a pipe whose reading end is closed, as after "| true"
+};
+
 // Starts the program with the given arguments (argv[0] is the program) and
-// extra NAME=VALUE environment entries. Its standard output is a pipe, or a
-// terminal when stdoutIsTerminal. The child dies with the test.
+// extra NAME=VALUE environment entries. The child dies with the test.
 ChildProcess startChild(const std::vector<std::string>& argv, const std::vector<std::string>& environment = {},
-                        bool stdoutIsTerminal = false);
+                        Output output = Output::PIPE);
 
 // Reads whatever the child has written so far, without blocking.
 void drainOutput(ChildProcess& child);
@@ -30,6 +36,9 @@ int waitChild(ChildProcess& child, int timeoutMs = 10000);
 
 // A child process of parent, or 0 when it has none.
 pid_t childProcessOf(pid_t parent);
+
+// All child processes of parent, ended ones not yet waited for among them.
+std::vector<pid_t> childProcessesOf(pid_t parent);
 
 // Kills the child if it still runs and reaps it.
 void stopChild(ChildProcess& child);

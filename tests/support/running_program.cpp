@@ -29,11 +29,11 @@ RunningProgram connectTo(const ChildProcess& child)
 } // namespace
 
 RunningProgram startProgram(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
-                            bool stdoutIsTerminal)
+                            Output output)
 {
     std::vector<std::string> argv{kestrabelPath()};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    return connectTo(startChild(argv, environment, stdoutIsTerminal));
+    return connectTo(startChild(argv, environment, output));
 }
 
 RunningProgram startCommand(const std::vector<std::string>& argv, const std::vector<std::string>& environment)
@@ -41,9 +41,14 @@ RunningProgram startCommand(const std::vector<std::string>& argv, const std::vec
     return connectTo(startChild(argv, environment));
 }
 
+RunningProgram startShellProgram(const std::string& commandLine, const std::vector<std::string>& environment)
+{
+    return connectTo(startChild({"/bin/sh", "-c", commandLine, kestrabelPath()}, environment));
+}
+
 RunningProgram startRedirectedProgram(const std::string& redirections, const std::vector<std::string>& environment)
 {
-    return connectTo(startChild({"/bin/sh", "-c", "exec \"$0\" " + redirections, kestrabelPath()}, environment));
+    return startShellProgram("exec \"$0\" " + redirections, environment);
 }
 
 bool answerQuestion(RunningProgram& program, XKeySym key)

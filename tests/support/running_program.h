@@ -21,13 +21,17 @@ struct RunningProgram {
 };
 
 // Starts the program with the given arguments and environment entries,
-// its standard output a pipe or, if asked, a terminal.
+// its standard output a pipe or, if asked, a terminal or a dead pipe.
 RunningProgram startProgram(const std::vector<std::string>& arguments = {},
-                            const std::vector<std::string>& environment = {}, bool stdoutIsTerminal = false);
+                            const std::vector<std::string>& environment = {}, Output output = Output::PIPE);
 
 // Starts a command line (argv[0] is the program to run) as the program
 // under test, as when it runs under Wine.
 RunningProgram startCommand(const std::vector<std::string>& argv, const std::vector<std::string>& environment = {});
+
+// Starts the program from a shell command line in which "$0" names it, as
+// a user's "ulimit -n 6; exec \"$0\"" or "trap '' HUP; exec \"$0\"" would.
+RunningProgram startShellProgram(const std::string& commandLine, const std::vector<std::string>& environment = {});
 
 // Starts the program from a shell that applies the redirections first, as
 // "2>&-" or ">/dev/full" on a user's command line would.

@@ -129,6 +129,17 @@ Window findWindow(Display* display, const std::string& title)
     return searchTree(display, DefaultRootWindow(display), title);
 }
 
+std::vector<Window> windowsTitled(Display* display, const std::string& title)
+{
+    std::vector<Window> titled;
+    for (const Window window : topLevelWindows(display)) {
+        if (windowTitle(display, window) == title) {
+            titled.push_back(window);
+        }
+    }
+    return titled;
+}
+
 std::vector<Window> topLevelWindows(Display* display)
 {
     Window root = None;
@@ -370,19 +381,34 @@ void releaseButton(Display* display)
     fakeButton(display, false);
 }
 
-void sendKey(Display* display, Window window, KeySym key)
+void sendKeys(Display* display, const std::vector<XWindow>& windows, KeySym key)
 {
-    XEvent event{};
-    event.xkey.display = display;
-    event.xkey.window = window;
-    event.xkey.root = DefaultRootWindow(display);
-    event.xkey.keycode = XKeysymToKeycode(display, key);
-    event.xkey.same_screen = True;
-    for (const int type : {KeyPress, KeyRelease}) {
-        event.xkey.type = type;
-        XSendEvent(display, window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
+    for (const Window window : windows) {
+        XEvent event{};
+        event.xkey.display = display;
+        event.xkey.window = window;
+        event.xkey.root = DefaultRootWindow(display);
+        event.xkey.keycode = XKeysymToKeycode(display, key);
+        event.xkey.same_screen = True;
+        for (const int type : {KeyPress, KeyRelease}) {
+            event.xkey.type = type;
+            XSendEvent(display, window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
+        }
     }
     XSync(display, False);
+}
+
+void sendKey(Display* display, Window window, KeySym key)
+{
+    sendKeys(display, {window}, key);
+}
+
+bool grabPointer(Display* display)
+{
+    const int grabbed = XGrabPointer(display, DefaultRootWindow(display), False, ButtonPressMask, GrabModeAsync,
+                                     GrabModeAsync, None, None, CurrentTime);
+    XSync(display, False);
+    return grabbed == GrabSuccess;
 }
 
 void killClient(Display* display, Window window)

@@ -48,6 +48,9 @@ XWindow findWindow(XDisplay* display, const std::string& title);
 // The viewable children of the root window.
 std::vector<XWindow> topLevelWindows(XDisplay* display);
 
+// Those of them whose WM_NAME is title.
+std::vector<XWindow> windowsTitled(XDisplay* display, const std::string& title);
+
 // Waits up to timeoutMs for findWindow to succeed.
 XWindow waitForWindow(XDisplay* display, const std::string& title, int timeoutMs = 10000);
 
@@ -145,6 +148,14 @@ bool waitForFrameAfterEvents(FrameWatch& watch, int timeoutMs = 10000);
 // Sends the window a key press and release as events of its own
 // (XSendEvent), which reach it even while another client grabs the keyboard.
 void sendKey(XDisplay* display, XWindow window, XKeySym key);
+
+// The same to each of the windows, sent in one go: their clients get them
+// at the same moment.
+void sendKeys(XDisplay* display, const std::vector<XWindow>& windows, XKeySym key);
+
+// Holds the pointer grabbed until the connection closes, as an open menu
+// does; returns whether it could.
+bool grabPointer(XDisplay* display);
 
 // Closes the connection of the client that made the window, as xkill does.
 void killClient(XDisplay* display, XWindow window);
