@@ -319,6 +319,17 @@ TEST_F(QuestionBox, TakesTheFocusDespiteAStaleWindowManagerCheck)
     EXPECT_EQ(answer(), NO_ANSWER);
 }
 
+// A window manager that does not take activation requests: the box takes
+// the focus itself.
+TEST_F(QuestionBox, TakesTheFocusFromAWindowManagerThatDoesNotActivate)
+{
+    const XWindow check = pretendWindowManager(display);
+    ASSERT_NO_FATAL_FAILURE(ask());
+    tapKey(display, XK_Escape);
+    EXPECT_EQ(answer(), NO_ANSWER);
+    destroyWindow(display, check);
+}
+
 TEST_F(QuestionBox, LosingTheFocusLetsGoOfAHeldSpace)
 {
     ASSERT_NO_FATAL_FAILURE(ask());
@@ -342,6 +353,20 @@ TEST_F(QuestionBox, NeverMappedItAnswersNo)
     redirectMapRequests(display, true);
     child = askInChild();
     EXPECT_EQ(waitForAnswer(child, 15000), NO_ANSWER);
+    child = -1;
+    redirectMapRequests(display, false);
+}
+
+// Destroyed before it was ever mapped, it answers No then, well before the
+// five seconds it would wait for the map.
+TEST_F(QuestionBox, DestroyedBeforeItWasMappedAnswersNoAtOnce)
+{
+    redirectMapRequests(display, true);
+    child = askInChild();
+    const XWindow unmapped = waitForMapRequest(display);
+    ASSERT_NE(unmapped, 0UL);
+    destroyWindow(display, unmapped);
+    EXPECT_EQ(waitForAnswer(child, 2500), NO_ANSWER);
     child = -1;
     redirectMapRequests(display, false);
 }

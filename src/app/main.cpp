@@ -23,7 +23,6 @@ int main(int argc, char** argv)
     showFullScreenQuestion(displayName);
     prepareGlutStartup(displayName);
     glutInit(&argc, argv);
-    finishGlutStartup();
     endOnLostDisplay();
     glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
     chooseFullScreen();

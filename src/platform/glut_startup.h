@@ -4,12 +4,7 @@
 #pragma once
 
 // Called just before glutInit: repairs what would make GLUT's start-up end
-// the program (a window manager's check window left behind by a crash) and
-// keeps X protocol errors from ending it until finishGlutStartup. Failures
-// that GLUT itself detects are still reported and handled by GLUT. On X11
-// the display is the one named by displayName, or DISPLAY's when it is
+// the program, a window manager's check window left behind by a crash. On
+// X11 the display is the one named by displayName, or DISPLAY's when it is
 // null; elsewhere it is unused.
 void prepareGlutStartup(const char* displayName);
-
-// Called just after glutInit: protocol errors are Xlib's again.
-void finishGlutStartup();

@@ -3,5 +3,3 @@
 #include "platform/glut_startup.h"
 
 void prepareGlutStartup(const char* /*displayName*/) {}
-
-void finishGlutStartup() {}

@@ -1,21 +1,12 @@
 // SPDX-License-Identifier: MIT
+// glutInit reads the window that the root names as the window manager's
+// check window, and a read that fails ends the program, by Xlib's default
+// error handler or, with another handler, by freeglut's own check of the
+// result. So the cause is removed instead, on a connection of our own.
 #include <X11/Xlib.h>
 
 #include "platform/glut_startup.h"
 #include "platform/window_manager_x11.h"
-
-namespace {
-
-XErrorHandler xlibHandler; // the handler to give back after glutInit
-
-// An error that GLUT's start-up raises and does not check for itself
-// changes nothing that GLUT relies on; Xlib's own handler would exit.
-int ignoreError(Display* /*display*/, XErrorEvent* /*error*/)
-{
-    return 0;
-}
-
-} // namespace
 
 void prepareGlutStartup(const char* displayName)
 {
@@ -24,10 +15,4 @@ void prepareGlutStartup(const char* displayName)
         forgetCrashedWindowManager(display, DefaultScreen(display));
         XCloseDisplay(display);
     }
-    xlibHandler = XSetErrorHandler(ignoreError);
-}
-
-void finishGlutStartup()
-{
-    XSetErrorHandler(xlibHandler);
 }

@@ -453,6 +453,31 @@ void redirectMapRequests(Display* display, bool redirect)
     XSync(display, False);
 }
 
+XWindow waitForMapRequest(Display* display, int timeoutMs)
+{
+    Window requested = None;
+    waitUntil(
+        [&] {
+            XEvent event;
+            while (XCheckTypedEvent(display, MapRequest, &event) != 0) {
+                requested = event.xmaprequest.window;
+            }
+            return requested != None;
+        },
+        timeoutMs);
+    return requested;
+}
+
+XWindow pretendWindowManager(Display* display)
+{
+    const Window check = XCreateSimpleWindow(display, DefaultRootWindow(display), -1, -1, 1, 1, 0, 0, 0);
+    const Atom name = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    XChangeProperty(display, check, name, XA_WINDOW, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&check), 1);
+    setRootWindowReference(display, "_NET_SUPPORTING_WM_CHECK", check);
+    return check;
+}
+
 void setRootWindowReference(Display* display, const char* property, XWindow window)
 {
     const Window root = DefaultRootWindow(display);

@@ -173,8 +173,14 @@ void takeFocusAway(XDisplay* display); // the focus to no window at all
 // Takes the window manager's part on the root window, or gives it back:
 // while redirected, windows map only when this client maps them.
 void redirectMapRequests(XDisplay* display, bool redirect);
+// While redirected: waits up to timeoutMs for a window's map request and
+// returns that window, or 0.
+XWindow waitForMapRequest(XDisplay* display, int timeoutMs = 10000);
 // Sets a root window property naming a window, or deletes it for 0.
 void setRootWindowReference(XDisplay* display, const char* property, XWindow window);
+// Names a new window of this client as the window manager's check window,
+// as a window manager that supports nothing else would; returns it.
+XWindow pretendWindowManager(XDisplay* display);
 
 // Makes the server send the whole window an Expose, so GLUT redraws it.
 // GLUT's windows have no background, so the server itself paints nothing.
