@@ -1,21 +1,19 @@
 // SPDX-License-Identifier: MIT
 // Full screen on a server that can switch video modes: Xorg with the dummy
-// driver, a 1024x768 desktop at depth 16.
+// driver.
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 
+#include "support/dummy_xorg.h"
 #include "support/running_program.h"
 #include "support/wait.h"
 #include "support/window_identity.h"
-#include "support/x_server.h"
 
 namespace {
 
@@ -23,47 +21,7 @@ const std::pair<int, int> DESKTOP{1024, 768};
 const std::pair<int, int> FULL_SCREEN{640, 480};
 const std::pair<int, int> OTHER_DESKTOP{800, 600}; // a desktop mode the user may choose
 
-pid_t serverPid = -1; // the Xorg server's process, a child of this one
-
-class DummyXorg : public testing::Environment {
-public:
-    void SetUp() override
-    {
-        const std::string unavailable = dummyXorgUnavailable();
-        if (!unavailable.empty()) {
-            const char* ci = std::getenv("CI");
-            if (ci != nullptr && std::string(ci) == "true") {
-                FAIL() << unavailable;
-            }
-            // CTest tells a skip by this text (tests/CMakeLists.txt).
-            GTEST_SKIP() << "no dummy-driver Xorg here: " << unavailable;
-        }
-        // The program's guardian outlives it: it comes to this process,
-        // which can then see it end.
-        prctl(PR_SET_CHILD_SUBREAPER, 1);
-        char logDirectory[] = "/tmp/kestrabel-xorg-XXXXXX";
-        ASSERT_NE(mkdtemp(logDirectory), nullptr);
-        logs = logDirectory;
-        server = startDummyXorg(XORG_DUMMY_CONFIG, logs);
-        ASSERT_FALSE(server.display.empty()) << "Xorg did not start; see " << logs << "/Xorg.log";
-        serverPid = server.pid;
-        setenv("DISPLAY", server.display.c_str(), 1);
-    }
-
-    void TearDown() override
-    {
-        stopXServer(server);
-        if (!logs.empty()) {
-            std::filesystem::remove_all(logs);
-        }
-    }
-
-private:
-    XServer server;
-    std::string logs;
-};
-
-const auto* const dummyXorg = testing::AddGlobalTestEnvironment(new DummyXorg);
+auto* const dummyXorg = dynamic_cast<DummyXorg*>(testing::AddGlobalTestEnvironment(new DummyXorg));
 
 // freeglut's game-mode surface: a bare override-redirect window.
 const std::string GAME_MODE_TITLE = "FREEGLUT";
@@ -75,7 +33,7 @@ bool noProcessOfOursLeft()
     return waitUntil([] {
         bool left = false;
         for (const pid_t child : childProcessesOf(getpid())) {
-            if (child != serverPid && waitpid(child, nullptr, WNOHANG) != child) {
+            if (child != dummyXorg->serverPid() && waitpid(child, nullptr, WNOHANG) != child) {
                 left = true;
             }
         }

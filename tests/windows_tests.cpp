@@ -4,11 +4,7 @@
 // its window.
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
-#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -16,97 +12,13 @@
 #include "support/running_program.h"
 #include "support/virtual_display.h"
 #include "support/wait.h"
+#include "support/window_identity.h"
+#include "support/wine.h"
 
 namespace {
 
-const std::string WINE = "/usr/lib/wine/wine64";
-const std::string WINESERVER = "/usr/lib/wine/wineserver";
-
-// Runs a Wine tool to its end; whether it succeeded.
-bool runWine(const std::vector<std::string>& argv, int timeoutMs)
-{
-    ChildProcess tool = startChild(argv);
-    const int status = waitChild(tool, timeoutMs);
-    stopChild(tool);
-    return exitCode(status) == 0;
-}
-
-// The processes running in the tests' Wine prefix, wineserver included.
-std::vector<pid_t> wineProcesses()
-{
-    const std::string prefixEntry = std::string("WINEPREFIX=") + WINE_PREFIX;
-    std::vector<pid_t> found;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename();
-        if (name.find_first_not_of("0123456789") != std::string::npos) {
-            continue;
-        }
-        std::ifstream environ(entry.path() / "environ");
-        std::string variable;
-        while (std::getline(environ, variable, '\0')) {
-            if (variable == prefixEntry) {
-                found.push_back(static_cast<pid_t>(std::stol(name)));
-                break;
-            }
-        }
-    }
-    return found;
-}
-
-// Wine, set up once for the whole run: a prefix of the tests' own, created
-// on the first run, and a wineserver that stays up between the programs,
-// so that each start costs only the program's own.
-class Wine : public testing::Environment {
-public:
-    void SetUp() override
-    {
-        std::string unavailable;
-        if (!std::filesystem::exists(WINE)) {
-            unavailable = WINE + " is not installed (Debian's wine64)";
-        } else if (!std::filesystem::exists(KESTRABEL_WINDOWS_EXECUTABLE)) {
-            unavailable = std::string(KESTRABEL_WINDOWS_EXECUTABLE) + " is not built (./scripts/windows)";
-        }
-        if (!unavailable.empty()) {
-            const char* ci = std::getenv("CI");
-            if (ci != nullptr && std::string(ci) == "true") {
-                FAIL() << unavailable;
-            }
-            // CTest tells a skip by this text (tests/CMakeLists.txt).
-            GTEST_SKIP() << "no Wine here: " << unavailable;
-        }
-        setenv("WINEPREFIX", WINE_PREFIX, 1);
-        setenv("WINEDEBUG", "-all", 1);
-        // A server left over from an earlier run would refuse a new one.
-        runWine({WINESERVER, "--kill"}, 10000);
-        std::filesystem::create_directories(WINE_PREFIX);
-        ASSERT_TRUE(runWine({WINESERVER, "--persistent"}, 10000)) << "wineserver did not start";
-        started = true;
-        if (!std::filesystem::exists(std::string(WINE_PREFIX) + "/system.reg")) {
-            ASSERT_TRUE(runWine({WINE, "wineboot", "--init"}, 120000)) << "wineboot failed";
-        }
-    }
-
-    void TearDown() override
-    {
-        if (started) {
-            runWine({WINESERVER, "--kill"}, 10000);
-            EXPECT_TRUE(waitUntil([] { return wineProcesses().empty(); }, 10000)) << "Wine is still running";
-        }
-    }
-
-private:
-    bool started = false;
-};
-
 const auto* const virtualDisplay = testing::AddGlobalTestEnvironment(new VirtualDisplay);
 const auto* const wine = testing::AddGlobalTestEnvironment(new Wine);
-
-// What the program printed, with the C runtime's CRLF line ends as LF.
-std::string withoutCarriageReturns(std::string text)
-{
-    std::erase(text, '\r');
-    return text;
-}
 
 // Wine hands the program a key, and repaints a window itself, in its own
 // time: no frame can be taken to show a key's effect, and a frame's report
@@ -164,7 +76,7 @@ class WindowsProgram : public testing::Test {
 protected:
     void TearDown() override { closeProgram(program); }
 
-    void start() { program = startCommand({WINE, KESTRABEL_WINDOWS_EXECUTABLE}); }
+    void start() { program = startCommand({WINE, windowsExecutable()}); }
 
     // Waits for the message box and answers it with a key.
     void answer(XKeySym key)
@@ -221,6 +133,17 @@ TEST_F(WindowsProgram, PrintsTheDriverAndTheKeyHelpAndOnEscTheCreditsLastWithSta
     // Every line ends as Windows' C runtime ends it in a file or pipe.
     EXPECT_EQ(std::count(program.child.out.begin(), program.child.out.end(), '\n'),
               std::count(program.child.out.begin(), program.child.out.end(), '\r'));
+    // Nothing from freeglut, which takes Wine's DISPLAY for a device's name
+    // unless the program hides it.
+    EXPECT_EQ(program.child.err, "");
+}
+
+// freeglut gives its windows' class the executable's icon, and Wine hands
+// it on to the window manager.
+TEST_F(WindowsProgram, TheWindowShowsKestrabelsIcon)
+{
+    launch();
+    EXPECT_FALSE(expectKestrabelIcons(windowManners(program.display, program.window).icons).empty()) << "no icon";
 }
 
 TEST_F(WindowsProgram, YesGivesFullScreenOrTheWindowWithTheArmDrawn)

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-// Making GLUT's start-up safe from what other clients left on the display,
+// Making GLUT's start-up safe from what the environment holds for it,
 // one implementation per platform.
 #pragma once
 
-// Called just before glutInit: repairs what would make GLUT's start-up end
-// the program, a window manager's check window left behind by a crash. On
-// X11 the display is the one named by displayName, or DISPLAY's when it is
-// null; elsewhere it is unused.
+// Called just before glutInit: on X11, repairs what would make GLUT's
+// start-up end the program, a window manager's check window left behind by
+// a crash, on the display named by displayName, or DISPLAY's when it is
+// null; on Windows, hides an X display's name in DISPLAY from freeglut.
 void prepareGlutStartup(const char* displayName);

@@ -29,16 +29,10 @@ bool isLine(std::uint32_t pixel)
 
 } // namespace
 
-void expectKestrabelIdentity(XDisplay* display, XWindow window, pid_t pid)
+std::vector<int> expectKestrabelIcons(const std::vector<Image>& icons)
 {
-    const WindowManners manners = windowManners(display, window);
-    EXPECT_EQ(manners.instanceName, "kestrabel");
-    EXPECT_EQ(manners.className, "Kestrabel");
-    EXPECT_EQ(manners.pid, pid);
-    EXPECT_EQ(manners.clientMachine, hostName());
-
     std::vector<int> sizes;
-    for (const Image& icon : manners.icons) {
+    for (const Image& icon : icons) {
         sizes.push_back(icon.width);
         EXPECT_EQ(icon.height, icon.width);
         // The icon is white lines on a black tile with rounded corners: the
@@ -52,5 +46,15 @@ void expectKestrabelIdentity(XDisplay* display, XWindow window, pid_t pid)
         }
         EXPECT_GT(lines, icon.width) << icon.width << " px";
     }
-    EXPECT_EQ(sizes, (std::vector<int>{16, 32, 48, 64}));
+    return sizes;
+}
+
+void expectKestrabelIdentity(XDisplay* display, XWindow window, pid_t pid)
+{
+    const WindowManners manners = windowManners(display, window);
+    EXPECT_EQ(manners.instanceName, "kestrabel");
+    EXPECT_EQ(manners.className, "Kestrabel");
+    EXPECT_EQ(manners.pid, pid);
+    EXPECT_EQ(manners.clientMachine, hostName());
+    EXPECT_EQ(expectKestrabelIcons(manners.icons), (std::vector<int>{16, 32, 48, 64}));
 }

@@ -17,6 +17,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xdamage.h>
+#include <X11/extensions/Xrandr.h>
 #include <X11/extensions/xf86vmode.h>
 
 namespace {
@@ -670,4 +671,41 @@ Image captureVisibleScreen(Display* display)
         }
     }
     return visible;
+}
+
+std::pair<int, int> randrMode(Display* display)
+{
+    XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display, DefaultRootWindow(display));
+    std::pair<int, int> size{-1, -1};
+    for (int i = 0; resources != nullptr && i < resources->ncrtc && size.first < 0; ++i) {
+        XRRCrtcInfo* crtc = XRRGetCrtcInfo(display, resources, resources->crtcs[i]);
+        if (crtc != nullptr && crtc->mode != None) {
+            size = {static_cast<int>(crtc->width), static_cast<int>(crtc->height)};
+        }
+        XRRFreeCrtcInfo(crtc);
+    }
+    XRRFreeScreenResources(resources);
+    return size;
+}
+
+bool switchRandrMode(Display* display, int width, int height)
+{
+    const Window root = DefaultRootWindow(display);
+    XRRScreenConfiguration* config = XRRGetScreenInfo(display, root);
+    if (config == nullptr) {
+        return false;
+    }
+    int count = 0;
+    const XRRScreenSize* sizes = XRRConfigSizes(config, &count);
+    Rotation rotation = 0;
+    XRRConfigCurrentConfiguration(config, &rotation);
+    bool switched = false;
+    for (int i = 0; i < count && !switched; ++i) {
+        if (sizes[i].width == width && sizes[i].height == height) {
+            switched = XRRSetScreenConfig(display, config, root, i, rotation, CurrentTime) == Success;
+        }
+    }
+    XRRFreeScreenConfigInfo(config);
+    XSync(display, False);
+    return switched;
 }

@@ -99,6 +99,12 @@ std::pair<int, int> videoMode(XDisplay* display);
 // tool would; returns whether it could.
 bool switchVideoMode(XDisplay* display, int width, int height);
 
+// The same through XRandR, with which Wine switches modes and which
+// XFree86-VidMode does not see. Reads the mode without probing the outputs,
+// which would reset the dummy driver's mode.
+std::pair<int, int> randrMode(XDisplay* display);
+bool switchRandrMode(XDisplay* display, int width, int height);
+
 // The part of the screen that the video mode shows, from its top-left.
 Image captureVisibleScreen(XDisplay* display);
 
