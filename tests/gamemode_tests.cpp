@@ -57,6 +57,16 @@ bool inSignalSet(pid_t pid, const std::string& field, int signalNumber)
     return false;
 }
 
+// The state letter of a process as /proc shows it (R, S, T, Z...), or 0.
+char processState(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const std::size_t end = line.rfind(')');
+    return end != std::string::npos && end + 2 < line.size() ? line[end + 2] : '\0';
+}
+
 class GameMode : public testing::Test {
 protected:
     // Ends the program by SIGTERM, so that the next test on this server
@@ -194,8 +204,8 @@ TEST_F(GameMode, KillingTheConnectionStillRestoresTheDesktopMode)
 
 class GameModeSignal : public GameMode, public testing::WithParamInterface<int> {};
 
-// INT, TERM and HUP the program catches and restores the mode itself; for
-// the others, a crash among them, its guardian does.
+// While the guardian runs, the program ends at once by any of them and the
+// guardian gives the mode back.
 TEST_P(GameModeSignal, RestoresTheDesktopModeAndEndsByTheSignalWithoutCredits)
 {
     // At once: the desktop must come back whatever the program is doing.
@@ -212,6 +222,32 @@ TEST_P(GameModeSignal, RestoresTheDesktopModeAndEndsByTheSignalWithoutCredits)
 
 INSTANTIATE_TEST_SUITE_P(Signals, GameModeSignal,
                          testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGKILL, SIGSEGV, SIGABRT, SIGUSR1, SIGALRM),
+                         [](const testing::TestParamInfo<int>& signal) {
+                             return std::string(sigabbrev_np(signal.param));
+                         });
+
+class GameModeSignalUnguarded : public GameModeSignal {};
+
+// INT, TERM and HUP once the guardian is gone: the program gives the mode
+// back itself, then ends by the signal. The program is stopped while the
+// guardian dies and the signal comes, so that it meets both at once when
+// it goes on.
+TEST_P(GameModeSignalUnguarded, TheProgramRestoresTheModeItselfAndEndsByTheSignal)
+{
+    ASSERT_NO_FATAL_FAILURE(enterFullScreen());
+    kill(program.child.pid, SIGSTOP);
+    kill(guardian, SIGKILL);
+    ASSERT_TRUE(waitUntil([&] { return processState(guardian) == 'Z'; })) << "the guardian did not end";
+    guardian = 0; // the program, or this process after it, reaps it
+    kill(program.child.pid, GetParam());
+    kill(program.child.pid, SIGCONT);
+    const int status = waitChild(program.child);
+    ASSERT_NE(status, -1) << "still running";
+    EXPECT_EQ(WIFSIGNALED(status) ? WTERMSIG(status) : 0, GetParam()) << "wait status " << status;
+    EXPECT_TRUE(desktopRestored());
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, GameModeSignalUnguarded, testing::Values(SIGINT, SIGTERM, SIGHUP),
                          [](const testing::TestParamInfo<int>& signal) {
                              return std::string(sigabbrev_np(signal.param));
                          });
@@ -323,6 +359,31 @@ public:
         desktop = DESKTOP;
     }
 
+    // A SIGKILL to the program's whole process group, as a terminal's or a
+    // session's end may send: the guardian, in a session of its own,
+    // survives it and gives the mode back.
+    void processGroupKilled()
+    {
+        ASSERT_NO_FATAL_FAILURE(switchToFullScreen());
+        kill(-program.child.pid, SIGKILL);
+        EXPECT_NE(waitChild(program.child), -1);
+        EXPECT_TRUE(desktopRestored());
+        EXPECT_TRUE(guardianEnded());
+    }
+
+    // A mode the user chooses while the program runs full screen stays
+    // when the program ends.
+    void modeChosenMeanwhile()
+    {
+        ASSERT_NO_FATAL_FAILURE(switchToFullScreen());
+        ASSERT_TRUE(switchVideoMode(program.display, OTHER_DESKTOP.first, OTHER_DESKTOP.second));
+        kill(program.child.pid, SIGKILL);
+        EXPECT_NE(waitChild(program.child), -1);
+        EXPECT_TRUE(guardianEnded());
+        EXPECT_EQ(videoMode(program.display), OTHER_DESKTOP);
+        switchVideoMode(program.display, DESKTOP.first, DESKTOP.second);
+    }
+
     // A window manager's close ends the program as GLUT does, with status
     // 0; the program gives the mode back itself, with its guardian stopped.
     void closedByTheWindowManager()
@@ -346,6 +407,8 @@ const HostileCase HOSTILE_CASES[] = {
     {"GuardianKilled", [](HostileDesktop& test) { test.guardianKilled(); }},
     {"DesktopAt800x600", [](HostileDesktop& test) { test.desktopAtAnotherMode(); }},
     {"ClosedByTheWindowManager", [](HostileDesktop& test) { test.closedByTheWindowManager(); }},
+    {"ProcessGroupKilled", [](HostileDesktop& test) { test.processGroupKilled(); }},
+    {"ModeChosenMeanwhile", [](HostileDesktop& test) { test.modeChosenMeanwhile(); }},
 };
 
 TEST_P(HostileDesktop, LeavesTheDesktopAtItsModeAndNoProcessBehind)

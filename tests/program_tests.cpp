@@ -2,12 +2,17 @@
 // The real executable on the virtual display, driven with real key events.
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
 
 #include "support/gl_driver.h"
 #include "support/running_program.h"
 #include "support/virtual_display.h"
+#include "support/wait.h"
 #include "support/window_identity.h"
 
 namespace {
@@ -65,7 +70,29 @@ struct RedirectionCase {
     const char* name;
     std::string redirections; // as on a shell's command line
     std::vector<std::string> environment;
+    int closed; // the standard descriptor those close
 };
+
+// Whether the process's descriptor is /dev/null, opened for reading and
+// writing.
+bool isNullReadWrite(pid_t pid, int fd)
+{
+    const std::string path = "/proc/" + std::to_string(pid);
+    std::error_code error;
+    if (std::filesystem::read_symlink(path + "/fd/" + std::to_string(fd), error) != "/dev/null") {
+        return false;
+    }
+    std::ifstream info(path + "/fdinfo/" + std::to_string(fd));
+    std::string field;
+    while (info >> field) {
+        if (field == "flags:") {
+            std::string octal;
+            info >> octal;
+            return (std::stoi(octal, nullptr, 8) & O_ACCMODE) == O_RDWR;
+        }
+    }
+    return false;
+}
 
 void PrintTo(const RedirectionCase& redirection, std::ostream* out)
 {
@@ -77,16 +104,25 @@ class ProgramRedirected : public Program, public testing::WithParamInterface<Red
 // A closed standard descriptor would be taken by the X connection; the
 // environments make libraries write warnings on standard error.
 const RedirectionCase REDIRECTION_CASES[] = {
-    {"StdinClosed", "<&-", {}},
-    {"StdoutClosed", ">&-", {}},
-    {"StderrClosed", "2>&-", {}},
-    {"StderrClosedUnderAnUnknownLocale", "2>&-", {"LC_ALL=garbage"}},
-    {"StderrClosedUnderDriverMessages", "2>&-", {"LIBGL_DEBUG=verbose"}},
+    {"StdinClosed", "<&-", {}, 0},
+    {"StdoutClosed", ">&-", {}, 1},
+    {"StderrClosed", "2>&-", {}, 2},
+    {"StderrClosedUnderAnUnknownLocale", "2>&-", {"LC_ALL=garbage"}, 2},
+    {"StderrClosedUnderDriverMessages", "2>&-", {"LIBGL_DEBUG=verbose"}, 2},
 };
 
+// The closed descriptor is /dev/null in the program and in the box's
+// process, whose standard descriptors are all /dev/null.
 TEST_P(ProgramRedirected, AsksShowsTheArmAndEndsOnEscAsUsual)
 {
     program = startRedirectedProgram(GetParam().redirections, GetParam().environment);
+    ASSERT_NE(waitForWindow(program.display, QUESTION_TITLE), 0UL) << program.child.err;
+    EXPECT_TRUE(isNullReadWrite(program.child.pid, GetParam().closed));
+    const pid_t box = childProcessOf(program.child.pid);
+    ASSERT_NE(box, 0) << "the box has no process of its own";
+    for (const int fd : {0, 1, 2}) {
+        EXPECT_TRUE(isNullReadWrite(box, fd)) << "the box's descriptor " << fd;
+    }
     ASSERT_TRUE(answerQuestion(program, XK_n)) << program.child.err;
     ASSERT_TRUE(waitForArmWindow(program)) << program.child.err;
     quit();
@@ -175,6 +211,51 @@ TEST_F(Program, AsksFirstAndPrintsOnlyOnceTheWindowExists)
     EXPECT_EQ(findWindow(program.display, QUESTION_TITLE), 0UL) << "the box outlived the answer";
     drainOutput(program.child);
     EXPECT_EQ(program.child.out, driverIdentification() + KEY_HELP);
+    quit();
+}
+
+// Whether the process has Mesa's GL driver mapped.
+bool mapsTheGlDriver(pid_t pid)
+{
+    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        if (line.find("libGLX_mesa") != std::string::npos || line.find("_dri.so") != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Where the process sleeps in the kernel, as /proc tells.
+std::string waitChannel(pid_t pid)
+{
+    std::ifstream channel("/proc/" + std::to_string(pid) + "/wchan");
+    std::string name;
+    channel >> name;
+    return name;
+}
+
+// The box comes up before GLUT loads the GL driver: while the box waits
+// for its map, which this test, as the window manager, holds back, the
+// program waits for the box's word and has loaded no driver; once the box
+// is shown, it loads it.
+TEST_F(Program, ShowsTheBoxBeforeLoadingTheGlDriver)
+{
+    XDisplay* windowManager = openTestDisplay();
+    redirectMapRequests(windowManager, true);
+    program = startProgram();
+    const XWindow box = waitForMapRequest(windowManager);
+    ASSERT_NE(box, 0UL) << program.child.err;
+    EXPECT_TRUE(waitUntil([&] { return waitChannel(program.child.pid).find("pipe_read") != std::string::npos; }))
+        << "not waiting for the box: " << waitChannel(program.child.pid);
+    EXPECT_FALSE(mapsTheGlDriver(program.child.pid)) << "the driver came before the box";
+    mapWindow(windowManager, box);
+    redirectMapRequests(windowManager, false);
+    closeTestDisplay(windowManager);
+    EXPECT_TRUE(waitUntil([&] { return mapsTheGlDriver(program.child.pid); })) << "no driver after the box";
+    ASSERT_TRUE(answerQuestion(program, XK_n));
+    ASSERT_TRUE(waitForArmWindow(program)) << program.child.err;
     quit();
 }
 

@@ -347,6 +347,20 @@ TEST_F(QuestionBox, LosingTheFocusLetsGoOfAHeldSpace)
     EXPECT_EQ(answer(), NO_ANSWER);
 }
 
+// A key held while the focus went away and came back is not the box's any
+// more: its release answers nothing.
+TEST_F(QuestionBox, ReturnHeldWhileTheFocusLeftAndCameBackDoesNotAnswer)
+{
+    ASSERT_NO_FATAL_FAILURE(ask());
+    pressKey(display, XK_Return);
+    takeFocusAway(display);
+    focusWindow(display, box);
+    ASSERT_TRUE(waitForFocus(display, box));
+    releaseKey(display, XK_Return);
+    tapKey(display, XK_n);
+    EXPECT_EQ(answer(), NO_ANSWER);
+}
+
 // The box waits a few seconds for a window manager to map it, then gives up.
 TEST_F(QuestionBox, NeverMappedItAnswersNo)
 {

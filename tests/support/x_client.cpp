@@ -469,6 +469,12 @@ XWindow waitForMapRequest(Display* display, int timeoutMs)
     return requested;
 }
 
+void mapWindow(Display* display, XWindow window)
+{
+    XMapWindow(display, window);
+    XSync(display, False);
+}
+
 XWindow pretendWindowManager(Display* display)
 {
     const Window check = XCreateSimpleWindow(display, DefaultRootWindow(display), -1, -1, 1, 1, 0, 0, 0);

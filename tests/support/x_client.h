@@ -180,8 +180,9 @@ void takeFocusAway(XDisplay* display); // the focus to no window at all
 // while redirected, windows map only when this client maps them.
 void redirectMapRequests(XDisplay* display, bool redirect);
 // While redirected: waits up to timeoutMs for a window's map request and
-// returns that window, or 0.
+// returns that window, or 0; mapWindow grants it.
 XWindow waitForMapRequest(XDisplay* display, int timeoutMs = 10000);
+void mapWindow(XDisplay* display, XWindow window);
 // Sets a root window property naming a window, or deletes it for 0.
 void setRootWindowReference(XDisplay* display, const char* property, XWindow window);
 // Names a new window of this client as the window manager's check window,
