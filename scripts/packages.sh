@@ -24,6 +24,10 @@ install_missing() {
         sudo=(sudo)
     fi
     echo "==> installing ${missing[*]}"
-    "${sudo[@]}" apt-get update
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+    # Waits for another apt or dpkg that holds the lock, as on a shared
+    # machine, instead of failing at once.
+    local wait_for_lock=(-o DPkg::Lock::Timeout=600)
+    "${sudo[@]}" apt-get "${wait_for_lock[@]}" update
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get "${wait_for_lock[@]}" install -y --no-install-recommends \
+        "${missing[@]}"
 }
