@@ -21,7 +21,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <X11/Xlib.h>
@@ -37,9 +36,15 @@ constexpr char GUARDING = 'g';
 constexpr char TAKEN = 't'; // another process holds full screen
 constexpr char BUSY = 'b';  // another client holds the pointer or the keyboard
 
-pid_t guardian = -1;    // the running guardian's process, or -1
-int guardianReply = -1; // the reading end of its reply pipe, or -1
-int lifeline = -1;      // the writing end of the pipe it waits on, or -1
+// What the guardian is given.
+struct Guard {
+    const char* displayName;
+    int width, height; // the full-screen mode's size
+    int lifeline;      // the reading end of the pipe it waits on
+};
+
+ForkedChild guardian; // the running guardian, if any
+int lifeline = -1;    // the writing end of the pipe it waits on, or -1
 
 // Takes the screen's full-screen selection unless another client owns it.
 bool takeFullScreen(Display* display, int screen)
@@ -148,11 +153,11 @@ bool waitForProgramEnd(Display* display, int lifelineEnd)
     }
 }
 
-[[noreturn]] void runGuardian(const char* displayName, int width, int height, int lifelineEnd, int reply)
+void guardInThisChild(int reply, void* context)
 {
-    isolateForkedChild({lifelineEnd, reply});
+    const Guard& guard = *static_cast<const Guard*>(context);
     setsid(); // out of the terminal's reach: Ctrl+C and hangups go to the program alone
-    Display* display = XOpenDisplay(displayName);
+    Display* display = XOpenDisplay(guard.displayName);
     int eventBase = 0;
     int errorBase = 0;
     XF86VidModeModeInfo desktop{};
@@ -173,13 +178,13 @@ bool waitForProgramEnd(Display* display, int lifelineEnd)
     }
     // The reply pipe stays open until this process ends.
 
-    if (!waitForProgramEnd(display, lifelineEnd)) {
+    if (!waitForProgramEnd(display, guard.lifeline)) {
         _exit(1); // the program sees the guard end and restores the mode itself
     }
     int dotClock = 0;
     XF86VidModeModeLine shown{};
-    if (XF86VidModeGetModeLine(display, screen, &dotClock, &shown) != 0 && shown.hdisplay == width &&
-        shown.vdisplay == height && (desktop.hdisplay != width || desktop.vdisplay != height)) {
+    if (XF86VidModeGetModeLine(display, screen, &dotClock, &shown) != 0 && shown.hdisplay == guard.width &&
+        shown.vdisplay == guard.height && (desktop.hdisplay != guard.width || desktop.vdisplay != guard.height)) {
         XF86VidModeSwitchToMode(display, screen, &desktop);
         XF86VidModeSetViewPort(display, screen, 0, 0);
         XSync(display, False);
@@ -205,40 +210,26 @@ void refuseUnguarded(int errorNumber)
 bool guardDesktopMode(const char* displayName, int width, int height)
 {
     int life[2];
-    int reply[2];
     if (pipe2(life, O_CLOEXEC) != 0) {
         refuseUnguarded(errno);
         return false;
     }
-    if (pipe2(reply, O_CLOEXEC) != 0) {
-        refuseUnguarded(errno);
-        close(life[0]);
-        close(life[1]);
-        return false;
-    }
-    const pid_t child = fork();
-    if (child == 0) {
-        runGuardian(displayName, width, height, life[0], reply[1]);
-    }
-    const int forkError = errno;
+    Guard guard{displayName, width, height, life[0]};
+    guardian = startForkedChild(guardInThisChild, &guard, {life[0]});
+    const int startError = errno;
     close(life[0]);
-    close(reply[1]);
-    const char answer = child > 0 ? readChildReply(reply[0]) : '\0';
-    if (answer == GUARDING) {
-        guardian = child;
-        guardianReply = reply[0];
+    if (guardian.firstReply == GUARDING) {
         lifeline = life[1]; // stays open, and unused: its end is what the guardian waits for
         return true;
     }
-    if (child > 0) {
-        waitpid(child, nullptr, 0);
-    }
-    close(reply[0]);
+    const bool started = guardian.pid > 0;
+    const char answer = guardian.firstReply;
+    endForkedChild(guardian);
     close(life[1]);
-    if (answer == BUSY) {
+    if (!started) {
+        refuseUnguarded(startError);
+    } else if (answer == BUSY) {
         refuseFullScreen("another program holds the pointer or the keyboard");
-    } else if (child < 0) {
-        refuseUnguarded(forkError);
     } else if (answer != TAKEN) {
         refuseFullScreen("the guard of the desktop's video mode did not start");
     }
@@ -247,10 +238,10 @@ bool guardDesktopMode(const char* displayName, int width, int height)
 
 bool desktopModeGuarded()
 {
-    if (guardianReply < 0) {
+    if (guardian.replies < 0) {
         return false;
     }
-    pollfd watched{guardianReply, POLLIN, 0};
+    pollfd watched{guardian.replies, POLLIN, 0};
     int ready = 0;
     do {
         ready = poll(&watched, 1, 0);
@@ -260,14 +251,9 @@ bool desktopModeGuarded()
 
 void forgetDesktopGuard()
 {
-    if (guardian > 0) {
-        waitpid(guardian, nullptr, 0);
+    endForkedChild(guardian);
+    if (lifeline >= 0) {
+        close(lifeline);
+        lifeline = -1;
     }
-    for (int* fd : {&guardianReply, &lifeline}) {
-        if (*fd >= 0) {
-            close(*fd);
-            *fd = -1;
-        }
-    }
-    guardian = -1;
 }

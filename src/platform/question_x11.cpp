@@ -14,10 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <fcntl.h>
 #include <poll.h>
 #include <sys/prctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <X11/XKBlib.h>
@@ -683,15 +681,39 @@ bool askHere(const char* text, const char* caption, const char* displayName, int
     return box.answered && box.yes;
 }
 
-pid_t questionChild = -1; // the process showing the box, or -1
-int answerPipe = -1;      // through which it answers
-char firstReply;          // REPLY_SHOWN, or an answer that came instead
+// What the box's process is given.
+struct Question {
+    const char* text;
+    const char* caption;
+    const char* displayName;
+    pid_t program; // the process that asks
+};
+
+ForkedChild asking; // the process showing the box, if any
 
 } // namespace
 
 // The leak checker's entry, present in the sanitizer builds only.
 // NOLINTNEXTLINE(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp): the sanitizer runtime's own name
 extern "C" void __lsan_do_leak_check() __attribute__((weak));
+
+namespace {
+
+void askInThisChild(int replies, void* context)
+{
+    const Question& question = *static_cast<const Question*>(context);
+    prctl(PR_SET_PDEATHSIG, SIGKILL); // the box goes when the program does
+    if (getppid() != question.program) {
+        _exit(1); // the program ended before that was said
+    }
+    const char reply = askHere(question.text, question.caption, question.displayName, replies) ? REPLY_YES : REPLY_NO;
+    if (__lsan_do_leak_check != nullptr) {
+        __lsan_do_leak_check(); // a leak ends the child here, unanswered
+    }
+    _exit(write(replies, &reply, 1) == 1 ? 0 : 1);
+}
+
+} // namespace
 
 // The box runs in a child process with a connection of its own, which
 // answers through a pipe, so that no X error, lost connection or other
@@ -701,43 +723,16 @@ extern "C" void __lsan_do_leak_check() __attribute__((weak));
 // the box while it comes up.
 void showQuestion(const char* text, const char* caption, const char* displayName)
 {
-    int answer[2];
-    if (pipe2(answer, O_CLOEXEC) != 0) {
-        return;
-    }
-    const pid_t program = getpid();
-    const pid_t child = fork();
-    if (child == 0) {
-        isolateForkedChild({answer[1]});
-        prctl(PR_SET_PDEATHSIG, SIGKILL); // the box goes when the program does
-        if (getppid() != program) {
-            _exit(1); // the program ended before that was said
-        }
-        const char reply = askHere(text, caption, displayName, answer[1]) ? REPLY_YES : REPLY_NO;
-        if (__lsan_do_leak_check != nullptr) {
-            __lsan_do_leak_check(); // a leak ends the child here, unanswered
-        }
-        _exit(write(answer[1], &reply, 1) == 1 ? 0 : 1);
-    }
-    close(answer[1]);
-    if (child < 0) {
-        close(answer[0]);
-        return;
-    }
-    questionChild = child;
-    answerPipe = answer[0];
-    firstReply = readChildReply(answerPipe);
+    Question question{text, caption, displayName, getpid()};
+    asking = startForkedChild(askInThisChild, &question);
 }
 
 bool awaitAnswer()
 {
-    if (questionChild < 0) {
+    if (asking.pid < 0) {
         return false;
     }
-    const char reply = firstReply == REPLY_SHOWN ? readChildReply(answerPipe) : firstReply;
-    waitpid(questionChild, nullptr, 0);
-    close(answerPipe);
-    questionChild = -1;
-    answerPipe = -1;
+    const char reply = asking.firstReply == REPLY_SHOWN ? readChildReply(asking) : asking.firstReply;
+    endForkedChild(asking);
     return reply == REPLY_YES;
 }

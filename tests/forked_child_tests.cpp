@@ -1,0 +1,82 @@
+// SPDX-License-Identifier: MIT
+// The forked children of the X11 platform code, which show the box and
+// guard the video mode: how they answer, and how they end.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/forked_child_x11.h"
+#include "support/wait.h"
+
+namespace {
+
+// Runs the check in a process of its own, which exits with 0 when it holds,
+// so that a wait that never ends fails the test instead of hanging it.
+bool holdsWithin(bool (*check)(), int timeoutMs = 5000)
+{
+    const pid_t tester = fork();
+    if (tester == 0) {
+        _exit(check() ? 0 : 1);
+    }
+    int status = 0;
+    if (!waitUntil([&] { return waitpid(tester, &status, WNOHANG) == tester; }, timeoutMs)) {
+        kill(tester, SIGKILL);
+        waitpid(tester, nullptr, 0);
+        ADD_FAILURE() << "still waiting after " << timeoutMs << " ms";
+        return false;
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST(ForkedChild, ItsRepliesComeInTurnAndThenItsEnd)
+{
+    EXPECT_TRUE(holdsWithin([] {
+        ForkedChild child = startForkedChild(
+            [](int replies, void* /*context*/) { _exit(write(replies, "ab", 2) == 2 ? 0 : 1); }, nullptr);
+        const bool answered =
+            child.pid > 0 && child.firstReply == 'a' && readChildReply(child) == 'b' && readChildReply(child) == '\0';
+        endForkedChild(child);
+        return answered && child.pid == -1 && child.replies == -1;
+    }));
+}
+
+// The program must not keep a copy of the pipe's writing end: a child that
+// ends before its first word would leave it waiting for ever.
+TEST(ForkedChild, ThatEndsWithoutAWordEndsTheWait)
+{
+    EXPECT_TRUE(holdsWithin([] {
+        ForkedChild child = startForkedChild([](int /*replies*/, void* /*context*/) { _exit(0); }, nullptr);
+        const bool ended = child.pid > 0 && child.firstReply == '\0';
+        endForkedChild(child);
+        return ended;
+    }));
+}
+
+// The child holds none of the program's descriptors but those it is given.
+TEST(ForkedChild, KeepsOnlyTheDescriptorsItIsGiven)
+{
+    EXPECT_TRUE(holdsWithin([] {
+        int given[2];
+        int other[2];
+        if (pipe(given) != 0 || pipe(other) != 0) {
+            return false;
+        }
+        static int descriptors[2];
+        descriptors[0] = given[1];
+        descriptors[1] = other[1];
+        ForkedChild child = startForkedChild(
+            [](int replies, void* /*context*/) {
+                const char held =
+                    fcntl(descriptors[0], F_GETFD) != -1 && fcntl(descriptors[1], F_GETFD) == -1 ? 'y' : 'n';
+                _exit(write(replies, &held, 1) == 1 ? 0 : 1);
+            },
+            nullptr, {given[1]});
+        const bool kept = child.firstReply == 'y';
+        endForkedChild(child);
+        return kept;
+    }));
+}
+
+} // namespace
