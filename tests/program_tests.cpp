@@ -193,27 +193,6 @@ TEST_P(ProgramStartedAmiss, AsksShowsTheArmAndEndsOnEscWithStatusOne)
 INSTANTIATE_TEST_SUITE_P(Environments, ProgramStartedAmiss, testing::ValuesIn(STARTUP_CASES),
                          [](const testing::TestParamInfo<StartupCase>& c) { return std::string(c.param.name); });
 
-// On a terminal the banner would show at once: it must not come before the
-// answer, nor any window before the question.
-TEST_F(Program, AsksFirstAndPrintsOnlyOnceTheWindowExists)
-{
-    program = startProgram({}, {}, Output::TERMINAL);
-    const XWindow box = waitForWindow(program.display, QUESTION_TITLE);
-    ASSERT_NE(box, 0UL);
-    sleepMs(200);
-    drainOutput(program.child);
-    EXPECT_EQ(program.child.out, "");
-    EXPECT_EQ(findWindow(program.display, WINDOW_TITLE), 0UL);
-    EXPECT_EQ(topLevelWindows(program.display), std::vector<XWindow>{box});
-
-    ASSERT_TRUE(answerQuestion(program, XK_n));
-    ASSERT_TRUE(waitForArmWindow(program));
-    EXPECT_EQ(findWindow(program.display, QUESTION_TITLE), 0UL) << "the box outlived the answer";
-    drainOutput(program.child);
-    EXPECT_EQ(program.child.out, driverIdentification() + KEY_HELP);
-    quit();
-}
-
 // Whether the process has Mesa's GL driver mapped.
 bool mapsTheGlDriver(pid_t pid)
 {
@@ -234,6 +213,35 @@ std::string waitChannel(pid_t pid)
     std::string name;
     channel >> name;
     return name;
+}
+
+// Whether the process has loaded the GL driver and waits for the box's
+// answer: GLUT has started, and the program is where it would print too
+// soon.
+bool waitsForTheAnswerWithGlutStarted(pid_t pid)
+{
+    return mapsTheGlDriver(pid) && waitChannel(pid).find("pipe_read") != std::string::npos;
+}
+
+// On a terminal the banner would show at once: it must not come before the
+// answer, nor any window before the question.
+TEST_F(Program, AsksFirstAndPrintsOnlyOnceTheWindowExists)
+{
+    program = startProgram({}, {}, Output::TERMINAL);
+    const XWindow box = waitForWindow(program.display, QUESTION_TITLE);
+    ASSERT_NE(box, 0UL);
+    ASSERT_TRUE(waitUntil([&] { return waitsForTheAnswerWithGlutStarted(program.child.pid); }));
+    drainOutput(program.child);
+    EXPECT_EQ(program.child.out, "");
+    EXPECT_EQ(findWindow(program.display, WINDOW_TITLE), 0UL);
+    EXPECT_EQ(topLevelWindows(program.display), std::vector<XWindow>{box});
+
+    ASSERT_TRUE(answerQuestion(program, XK_n));
+    ASSERT_TRUE(waitForArmWindow(program));
+    EXPECT_EQ(findWindow(program.display, QUESTION_TITLE), 0UL) << "the box outlived the answer";
+    drainOutput(program.child);
+    EXPECT_EQ(program.child.out, driverIdentification() + KEY_HELP);
+    quit();
 }
 
 // The box comes up before GLUT loads the GL driver: while the box waits

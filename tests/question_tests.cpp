@@ -18,6 +18,7 @@
 #include "support/wait.h"
 #include "support/window_identity.h"
 #include "support/x_client.h"
+#include "support/x_server.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ std::optional<ButtonCentres> findButtons(const Image& box)
 
 class QuestionBox : public testing::Test {
 protected:
-    void SetUp() override { display = openTestDisplay(); }
+    void SetUp() override { display = openTestDisplay(displayName == nullptr ? "" : displayName); }
 
     void TearDown() override
     {
@@ -102,7 +103,7 @@ protected:
     void ask()
     {
         ASSERT_TRUE(waitUntilGone(display, QUESTION_TITLE)) << "an earlier box is still there";
-        child = askInChild();
+        child = askInChild(displayName);
         box = waitForWindow(display, QUESTION_TITLE);
         ASSERT_NE(box, 0UL) << "no box";
         ASSERT_TRUE(waitForFocus(display, box)) << "the box did not take the focus";
@@ -130,6 +131,7 @@ protected:
         releaseButton(display);
     }
 
+    const char* displayName = nullptr; // the display to ask on, DISPLAY's when null
     XDisplay* display = nullptr;
     XWindow box = 0;
     pid_t child = -1;
@@ -275,31 +277,44 @@ TEST_F(QuestionBox, WithoutXftFontsUsesTheCoreFont)
     EXPECT_EQ(answer(), YES_ANSWER);
 }
 
-TEST_F(QuestionBox, ClosingTheBoxAnswersNo)
+struct BoxEnding {
+    const char* name;
+    void (*end)(XDisplay* display, XWindow box);
+};
+
+void PrintTo(const BoxEnding& ending, std::ostream* out)
+{
+    *out << ending.name;
+}
+
+class QuestionBoxEnding : public QuestionBox, public testing::WithParamInterface<BoxEnding> {};
+
+// Whatever the window manager or other clients do to the box ends it with
+// No, never the program.
+const BoxEnding BOX_ENDINGS[] = {
+    {"ClosedByTheWindowManager", [](XDisplay* display, XWindow box) { sendDeleteWindow(display, box); }},
+    {"DestroyedWithThePointerOutside",
+     [](XDisplay* display, XWindow box) {
+         movePointer(display, box, -20, -20);
+         destroyWindow(display, box);
+     }},
+    {"DestroyedWithThePointerInside",
+     [](XDisplay* display, XWindow box) {
+         movePointer(display, box, 20, 20);
+         destroyWindow(display, box);
+     }},
+    {"ItsConnectionKilled", [](XDisplay* display, XWindow box) { killClient(display, box); }},
+};
+
+TEST_P(QuestionBoxEnding, AnswersNo)
 {
     ASSERT_NO_FATAL_FAILURE(ask());
-    sendDeleteWindow(display, box);
+    GetParam().end(display, box);
     EXPECT_EQ(answer(), NO_ANSWER);
 }
 
-// Whatever other clients do to the box ends it with No, never the program.
-TEST_F(QuestionBox, DestroyedByAnotherClientAnswersNo)
-{
-    for (const bool pointerInside : {false, true}) {
-        SCOPED_TRACE(pointerInside ? "pointer inside" : "pointer outside");
-        ASSERT_NO_FATAL_FAILURE(ask());
-        movePointer(display, box, pointerInside ? 20 : -20, pointerInside ? 20 : -20);
-        destroyWindow(display, box);
-        EXPECT_EQ(answer(), NO_ANSWER);
-    }
-}
-
-TEST_F(QuestionBox, ItsConnectionKilledAnswersNo)
-{
-    ASSERT_NO_FATAL_FAILURE(ask());
-    killClient(display, box);
-    EXPECT_EQ(answer(), NO_ANSWER);
-}
+INSTANTIATE_TEST_SUITE_P(Endings, QuestionBoxEnding, testing::ValuesIn(BOX_ENDINGS),
+                         [](const testing::TestParamInfo<BoxEnding>& c) { return std::string(c.param.name); });
 
 TEST_F(QuestionBox, AClientMessageOfAnotherKindDoesNotCloseIt)
 {
@@ -414,25 +429,10 @@ TEST_F(QuestionBox, IntroducesItselfAsKestrabelFromItsOwnProcess)
     expectKestrabelIdentity(display, box, childProcessOf(child));
 }
 
-TEST_F(QuestionBox, ScalesWithTheXftDpiResource)
-{
-    ASSERT_NO_FATAL_FAILURE(ask());
-    const Geometry normal = windowGeometry(display, box);
-    tapKey(display, XK_n);
-    answer();
-
-    setRootResources(display, "Xft.dpi:\t192\n");
-    ASSERT_NO_FATAL_FAILURE(ask());
-    const Geometry doubled = windowGeometry(display, box);
-    setRootResources(display, nullptr);
-    // Hinted glyphs do not scale exactly.
-    EXPECT_NEAR(doubled.width, 2 * normal.width, normal.width / 5);
-    EXPECT_NEAR(doubled.height, 2 * normal.height, normal.height / 5);
-}
-
 struct DpiCase {
     const char* name;
     const char* resources; // the root window's RESOURCE_MANAGER, or none
+    double scale;          // the box's size against its size at 96 dpi
 };
 
 void PrintTo(const DpiCase& dpi, std::ostream* out)
@@ -440,55 +440,106 @@ void PrintTo(const DpiCase& dpi, std::ostream* out)
     *out << dpi.name;
 }
 
-class QuestionBoxDpi : public QuestionBox, public testing::WithParamInterface<DpiCase> {};
+// On a screen large enough for the box at four times its size, so that
+// fitting it on the screen hides no scale.
+class QuestionBoxDpi : public QuestionBox, public testing::WithParamInterface<DpiCase> {
+protected:
+    static void SetUpTestSuite()
+    {
+        largeScreen = startXServer({"Xvfb", "-screen", "0", "2400x1200x24", "-nolisten", "tcp", "-noreset"});
+    }
 
-// Whatever Xft.dpi says, the box keeps its proportions, so its text and
-// padding scale together, stays between half and four times its size at
-// 96 dpi, and fits on the 1024x768 screen.
-const DpiCase DPI_CASES[] = {
-    {"Unset", nullptr},
-    {"Garbage", "Xft.dpi:\tgarbage\n"},
-    {"Zero", "Xft.dpi:\t0\n"},
-    {"Negative", "Xft.dpi:\t-5\n"},
-    {"NotANumber", "Xft.dpi:\tnan\n"},
-    {"Infinite", "Xft.dpi:\tinf\n"},
-    {"Usual", "Xft.dpi:\t96\n"},
-    {"Double", "Xft.dpi:\t192\n"},
-    {"Quadruple", "Xft.dpi:\t384\n"},
-    {"Huge", "Xft.dpi:\t30000\n"},
-    {"Huger", "Xft.dpi:\t100000\n"},
-    {"Hugest", "Xft.dpi:\t1e308\n"},
+    static void TearDownTestSuite() { stopXServer(largeScreen); }
+
+    void SetUp() override
+    {
+        ASSERT_FALSE(largeScreen.display.empty()) << "the large screen's Xvfb did not start";
+        displayName = largeScreen.display.c_str();
+        QuestionBox::SetUp();
+    }
+
+    // The box's size at 96 dpi, measured once.
+    Geometry usualSize()
+    {
+        static Geometry usual{};
+        if (usual.width == 0) {
+            setRootResources(display, nullptr);
+            ask();
+            usual = windowGeometry(display, box);
+            tapKey(display, XK_n);
+            answer();
+        }
+        return usual;
+    }
+
+    static XServer largeScreen;
 };
 
-TEST_P(QuestionBoxDpi, ShowsLegibleTextAndBothButtonsOnScreen)
-{
-    ASSERT_NO_FATAL_FAILURE(ask());
-    const Geometry usual = windowGeometry(display, box);
-    tapKey(display, XK_n);
-    ASSERT_EQ(answer(), NO_ANSWER);
+XServer QuestionBoxDpi::largeScreen;
 
+// Xft.dpi scales the box, text and padding together, between half and four
+// times its size; anything that is no positive number counts as 96.
+const DpiCase DPI_CASES[] = {
+    {"Unset", nullptr, 1},
+    {"Garbage", "Xft.dpi:\tgarbage\n", 1},
+    {"Zero", "Xft.dpi:\t0\n", 1},
+    {"Negative", "Xft.dpi:\t-5\n", 1},
+    {"NotANumber", "Xft.dpi:\tnan\n", 1},
+    {"Infinite", "Xft.dpi:\tinf\n", 4},
+    {"Tiny", "Xft.dpi:\t10\n", 0.5},
+    {"Usual", "Xft.dpi:\t96\n", 1},
+    {"OneAndAHalf", "Xft.dpi:\t144\n", 1.5},
+    {"Double", "Xft.dpi:\t192\n", 2},
+    {"Quadruple", "Xft.dpi:\t384\n", 4},
+    {"Huge", "Xft.dpi:\t30000\n", 4},
+    {"Hugest", "Xft.dpi:\t1e308\n", 4},
+};
+
+TEST_P(QuestionBoxDpi, ScalesTheBoxAndShowsLegibleTextAndBothButtons)
+{
+    const Geometry usual = usualSize();
     setRootResources(display, GetParam().resources);
     ASSERT_NO_FATAL_FAILURE(ask());
     const Geometry geometry = windowGeometry(display, box);
-    EXPECT_GE(geometry.x, 0);
-    EXPECT_GE(geometry.y, 0);
-    EXPECT_LE(geometry.x + geometry.width, 1024);
-    EXPECT_LE(geometry.y + geometry.height, 768);
-    EXPECT_GE(geometry.width, usual.width * 45 / 100);
-    EXPECT_LE(geometry.width, usual.width * 41 / 10);
-    const auto aspect = [](const Geometry& g) { return static_cast<double>(g.width) / g.height; };
-    EXPECT_NEAR(aspect(geometry), aspect(usual), aspect(usual) * 0.15) << geometry.width << "x" << geometry.height;
+    const double scale = GetParam().scale;
+    // Hinted glyphs do not scale exactly.
+    EXPECT_NEAR(geometry.width, scale * usual.width, scale * usual.width / 8);
+    EXPECT_NEAR(geometry.height, scale * usual.height, scale * usual.height / 8);
     ASSERT_TRUE(buttons()) << "no buttons drawn";
     // The text is drawn in the dark text colour, which nothing else uses.
     const Image picture = captureWindow(display, box);
     const auto dark = std::count_if(picture.pixels.begin(), picture.pixels.end(),
                                     [](std::uint32_t pixel) { return (pixel >> 16 & 0xFF) < 0x60; });
-    EXPECT_GT(dark, 100) << "no text to read";
+    EXPECT_GT(dark, 50 * scale) << "no text to read";
     tapKey(display, XK_n);
     EXPECT_EQ(answer(), NO_ANSWER);
 }
 
 INSTANTIATE_TEST_SUITE_P(Dpi, QuestionBoxDpi, testing::ValuesIn(DPI_CASES),
                          [](const testing::TestParamInfo<DpiCase>& c) { return std::string(c.param.name); });
+
+// On the usual 1024x768 screen the box at four times its size would not
+// fit: it is made smaller until it fits, keeping its proportions.
+TEST_F(QuestionBox, TooLargeForTheScreenShrinksToFit)
+{
+    ASSERT_NO_FATAL_FAILURE(ask());
+    const Geometry usual = windowGeometry(display, box);
+    tapKey(display, XK_n);
+    ASSERT_EQ(answer(), NO_ANSWER);
+
+    setRootResources(display, "Xft.dpi:\t384\n");
+    ASSERT_NO_FATAL_FAILURE(ask());
+    const Geometry geometry = windowGeometry(display, box);
+    EXPECT_GE(geometry.x, 0);
+    EXPECT_GE(geometry.y, 0);
+    EXPECT_LE(geometry.x + geometry.width, 1024);
+    EXPECT_LE(geometry.y + geometry.height, 768);
+    EXPECT_GT(geometry.width, usual.width * 2);
+    const auto aspect = [](const Geometry& g) { return static_cast<double>(g.width) / g.height; };
+    EXPECT_NEAR(aspect(geometry), aspect(usual), aspect(usual) * 0.15) << geometry.width << "x" << geometry.height;
+    ASSERT_TRUE(buttons()) << "no buttons drawn";
+    tapKey(display, XK_n);
+    EXPECT_EQ(answer(), NO_ANSWER);
+}
 
 } // namespace
