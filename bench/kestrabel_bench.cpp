@@ -32,6 +32,7 @@
 #include <unistd.h>
 
 #include "start_watch.h"
+#include "support/allocation_count.h"
 #include "support/fake_clock.h"
 #include "support/running_program.h"
 #include "support/x_server.h"
@@ -229,35 +230,10 @@ std::map<std::string, std::vector<double>> frameRates()
 // Heap allocations per frame, counted by the preload library.
 double allocationsPerFrame(const std::string& which)
 {
-    RunningProgram program = startMeasured(which, {"LD_PRELOAD=" MALLOC_COUNTER_PATH});
-    sleepMs(quick ? 300 : 1000); // warm-up
-    // Asks for the counts and reads the line that reports them.
-    struct Counts {
-        double allocations = -1.0, frames = -1.0;
-    };
-    const auto readCounts = [&] {
-        drainOutput(program.child);
-        const std::size_t from = program.child.err.size();
-        kill(program.child.pid, SIGUSR1);
-        for (int waited = 0; waited < 2000; waited += 5) {
-            drainOutput(program.child);
-            const std::size_t at = program.child.err.find("allocations: ", from);
-            if (at != std::string::npos && program.child.err.find('\n', at) != std::string::npos) {
-                Counts counts;
-                std::sscanf(program.child.err.c_str() + at, "allocations: %lf frames: %lf", &counts.allocations,
-                            &counts.frames);
-                return counts;
-            }
-            sleepMs(5);
-        }
-        return Counts{};
-    };
-    const Counts before = readCounts();
-    sleepMs(quick ? 600 : 3000);
-    const Counts after = readCounts();
+    RunningProgram program = startMeasured(which, {countingAllocations()});
+    const double perFrame = allocationsPerFrame(program, quick ? 300 : 1000, quick ? 600 : 3000);
     closeProgram(program);
-    const double frames = after.frames - before.frames;
-    return before.frames >= 0.0 && frames > 0.0 ? (after.allocations - before.allocations) / frames : -1.0;
+    return perFrame;
 }
 
 // ---------------------------------------------------------------------------

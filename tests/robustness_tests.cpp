@@ -13,6 +13,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include "support/allocation_count.h"
 #include "support/running_program.h"
 #include "support/virtual_display.h"
 #include "support/x_server.h"
@@ -206,11 +207,46 @@ private:
     std::vector<KeyCode> modifierCodes;
 };
 
-// KESTRABEL_SOAK_SECONDS sets the length (60 s by default) and
-// KESTRABEL_SOAK_SEED replays a run.
+// The program allocates nothing of its own per frame: its heap allocations
+// per frame are those of a minimal GLUT program drawing the same ten boxes,
+// which come from the GL driver and GLX. A leak of one allocation a frame
+// shows as a whole one more. Not under the sanitizers, whose allocator the
+// counting library would have to come before.
+TEST_F(Robustness, AllocatesPerFrameOnlyWhatTheGlDriverDoes)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "not under the sanitizers: their allocator must come first";
+#endif
+    program = startProgram({}, {countingAllocations()});
+    ASSERT_TRUE(answerQuestion(program, XK_n) && waitForArmWindow(program)) << program.child.err;
+    const double programs = allocationsPerFrame(program, 500, 2000);
+    closeProgram(program);
+
+    RunningProgram minimal;
+    minimal.child = startChild({MINIMAL_GLUT_PATH, "--boxes", "allocation baseline"}, {countingAllocations()});
+    minimal.display = openTestDisplay();
+    ASSERT_NE(waitForWindow(minimal.display, "allocation baseline"), 0UL);
+    const double baseline = allocationsPerFrame(minimal, 500, 2000);
+    closeProgram(minimal);
+
+    ASSERT_GT(baseline, 0.0) << "no counts from the minimal program";
+    EXPECT_NEAR(programs, baseline, 0.5) << "heap allocations per frame, the minimal program's " << baseline;
+}
+
+// Random keys and window sizes, the program's resident memory compared
+// with the minimal GLUT program's under the same input. Under the
+// sanitizers resident memory tells nothing, so the run is shorter there and
+// checks only that no memory error or crash comes of the input.
+// KESTRABEL_SOAK_SECONDS sets the length (60 s, 15 s under the sanitizers)
+// and KESTRABEL_SOAK_SEED replays a run.
 TEST_F(Robustness, SurvivesALongRunOfRandomKeysAndResizes)
 {
-    const int seconds = envOr("KESTRABEL_SOAK_SECONDS", 60);
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr int DEFAULT_SECONDS = 15;
+#else
+    constexpr int DEFAULT_SECONDS = 60;
+#endif
+    const int seconds = envOr("KESTRABEL_SOAK_SECONDS", DEFAULT_SECONDS);
     const auto seed = static_cast<unsigned>(envOr("KESTRABEL_SOAK_SEED", static_cast<int>(std::random_device{}())));
     std::cout << "soak: " << seconds << " s, seed " << seed << " (KESTRABEL_SOAK_SEED=" << seed << " replays it)\n";
     RecordProperty("seed", static_cast<int>(seed));
