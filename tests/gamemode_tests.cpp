@@ -337,9 +337,30 @@ public:
         guardian = 0;
         tapKey(program.display, XK_a); // the window draws as the surface did
         ASSERT_TRUE(redrawAfterInput(program));
-        kill(program.child.pid, SIGKILL);
-        EXPECT_NE(waitChild(program.child), -1);
+        // In the window the ending signals end the program as they would
+        // any other.
+        kill(program.child.pid, SIGTERM);
+        const int status = waitChild(program.child);
+        EXPECT_EQ(WIFSIGNALED(status) ? WTERMSIG(status) : 0, SIGTERM) << "wait status " << status;
         EXPECT_EQ(videoMode(program.display), desktop);
+    }
+
+    // GLUT waiting for the server, which another client holds grabbed: a
+    // termination signal still ends the program at once, before the server
+    // is let go; the guardian gives the mode back once it is.
+    void terminatedWhileGlutWaitsForTheServer()
+    {
+        ASSERT_NO_FATAL_FAILURE(enterFullScreen());
+        XDisplay* other = openTestDisplay();
+        grabServer(other, true);
+        kill(program.child.pid, SIGTERM);
+        const int status = waitChild(program.child, 5000);
+        grabServer(other, false);
+        closeTestDisplay(other);
+        ASSERT_NE(status, -1) << "still running while the server is grabbed";
+        EXPECT_EQ(WIFSIGNALED(status) ? WTERMSIG(status) : 0, SIGTERM) << "wait status " << status;
+        EXPECT_TRUE(desktopRestored());
+        EXPECT_TRUE(guardianEnded());
     }
 
     // The user's desktop at another mode, chosen through XFree86-VidMode,
@@ -408,6 +429,7 @@ const HostileCase HOSTILE_CASES[] = {
     {"DesktopAt800x600", [](HostileDesktop& test) { test.desktopAtAnotherMode(); }},
     {"ClosedByTheWindowManager", [](HostileDesktop& test) { test.closedByTheWindowManager(); }},
     {"ProcessGroupKilled", [](HostileDesktop& test) { test.processGroupKilled(); }},
+    {"TerminatedWhileGlutWaitsForTheServer", [](HostileDesktop& test) { test.terminatedWhileGlutWaitsForTheServer(); }},
     {"ModeChosenMeanwhile", [](HostileDesktop& test) { test.modeChosenMeanwhile(); }},
 };
 

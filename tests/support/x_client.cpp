@@ -412,6 +412,16 @@ bool grabPointer(Display* display)
     return grabbed == GrabSuccess;
 }
 
+void grabServer(Display* display, bool grab)
+{
+    if (grab) {
+        XGrabServer(display);
+    } else {
+        XUngrabServer(display);
+    }
+    XSync(display, False);
+}
+
 void killClient(Display* display, Window window)
 {
     XKillClient(display, window);

@@ -163,6 +163,10 @@ void sendKeys(XDisplay* display, const std::vector<XWindow>& windows, XKeySym ke
 // does; returns whether it could.
 bool grabPointer(XDisplay* display);
 
+// Grabs the whole server, so that no other client's request is served
+// until it is let go again, or lets it go.
+void grabServer(XDisplay* display, bool grab);
+
 // Closes the connection of the client that made the window, as xkill does.
 void killClient(XDisplay* display, XWindow window);
 
