@@ -329,14 +329,19 @@ public:
     void guardianKilled()
     {
         ASSERT_NO_FATAL_FAILURE(enterFullScreen());
+        tapKeys(program.display, {XK_a, XK_p}); // smoothed and paused, which the window keeps
+        ASSERT_TRUE(redrawAfterInput(program));
         kill(guardian, SIGKILL);
         EXPECT_TRUE(desktopRestored());
         ASSERT_TRUE(waitForArmWindow(program)) << program.child.err;
         EXPECT_TRUE(waitUntil([&] { return !std::filesystem::exists("/proc/" + std::to_string(guardian)); }))
             << "the guardian was not reaped";
         guardian = 0;
-        tapKey(program.display, XK_a); // the window draws as the surface did
-        ASSERT_TRUE(redrawAfterInput(program));
+        // Smoothed lines come out wider: A, sharpening them, lights fewer.
+        const int smoothed = countLit(redrawnPicture(program));
+        tapKey(program.display, XK_a);
+        const int sharp = countLit(redrawnPicture(program));
+        EXPECT_GT(smoothed, sharp * 14 / 10) << "the window lost the smoothing";
         // In the window the ending signals end the program as they would
         // any other.
         kill(program.child.pid, SIGTERM);
