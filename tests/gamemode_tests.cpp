@@ -267,14 +267,25 @@ void PrintTo(const HostileCase& hostile, std::ostream* out)
 // process of ours left (TearDown).
 class HostileDesktop : public GameMode, public testing::WithParamInterface<HostileCase> {
 public:
-    // Another client holds the pointer, as an open menu does: GLUT would
-    // wait for it without end, in the switched mode.
-    void pointerGrabbedByAnotherClient()
+    // Another client holds the pointer or the keyboard, as an open menu
+    // does: GLUT would wait for the pointer without end, in the switched
+    // mode, and without the keyboard the user would have no Esc. The box
+    // is answered with events of its own, which reach it all the same.
+    void inputGrabbedByAnotherClient(bool (*grab)(XDisplay*))
     {
         XDisplay* other = openTestDisplay();
-        ASSERT_TRUE(grabPointer(other));
+        ASSERT_TRUE(grab(other));
         program = startProgram();
-        expectWindowAfterYes("kestrabel: another program holds the pointer or the keyboard; showing the window");
+        const XWindow box = waitForWindow(program.display, QUESTION_TITLE);
+        ASSERT_NE(box, 0UL);
+        sendKey(program.display, box, XK_y);
+        program.window = waitForWindow(program.display, WINDOW_TITLE);
+        EXPECT_NE(program.window, 0UL) << "no window; stderr: " << program.child.err;
+        EXPECT_EQ(videoMode(program.display), desktop);
+        EXPECT_EQ(childProcessOf(program.child.pid), 0) << "a guardian of a mode never switched";
+        EXPECT_TRUE(waitForOutput(
+            program.child, "kestrabel: another program holds the pointer or the keyboard; showing the window", true))
+            << program.child.err;
         closeTestDisplay(other);
         kill(program.child.pid, SIGTERM);
         EXPECT_NE(waitChild(program.child), -1) << "still running";
@@ -426,7 +437,8 @@ public:
 };
 
 const HostileCase HOSTILE_CASES[] = {
-    {"PointerGrabbedByAnotherClient", [](HostileDesktop& test) { test.pointerGrabbedByAnotherClient(); }},
+    {"PointerGrabbedByAnotherClient", [](HostileDesktop& test) { test.inputGrabbedByAnotherClient(grabPointer); }},
+    {"KeyboardGrabbedByAnotherClient", [](HostileDesktop& test) { test.inputGrabbedByAnotherClient(grabKeyboard); }},
     {"StdoutAPipeWithoutReader", [](HostileDesktop& test) { test.stdoutAPipeWithoutReader(); }},
     {"HangupAndInterruptIgnored", [](HostileDesktop& test) { test.hangupAndInterruptIgnored(); }},
     {"SixDescriptorsAtMost", [](HostileDesktop& test) { test.fewDescriptors(); }},

@@ -209,23 +209,25 @@ void refuseUnguarded(int errorNumber)
 
 bool guardDesktopMode(const char* displayName, int width, int height)
 {
-    int life[2];
-    if (pipe2(life, O_CLOEXEC) != 0) {
-        refuseUnguarded(errno);
-        return false;
+    int life[2] = {-1, -1};
+    if (pipe2(life, O_CLOEXEC) == 0) {
+        Guard guard{displayName, width, height, life[0]};
+        guardian = startForkedChild(guardInThisChild, &guard, {life[0]});
     }
-    Guard guard{displayName, width, height, life[0]};
-    guardian = startForkedChild(guardInThisChild, &guard, {life[0]});
     const int startError = errno;
-    close(life[0]);
     if (guardian.firstReply == GUARDING) {
+        close(life[0]);
         lifeline = life[1]; // stays open, and unused: its end is what the guardian waits for
         return true;
     }
     const bool started = guardian.pid > 0;
     const char answer = guardian.firstReply;
     endForkedChild(guardian);
-    close(life[1]);
+    for (const int end : life) {
+        if (end >= 0) {
+            close(end);
+        }
+    }
     if (!started) {
         refuseUnguarded(startError);
     } else if (answer == BUSY) {

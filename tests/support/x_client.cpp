@@ -412,6 +412,14 @@ bool grabPointer(Display* display)
     return grabbed == GrabSuccess;
 }
 
+bool grabKeyboard(Display* display)
+{
+    const int grabbed =
+        XGrabKeyboard(display, DefaultRootWindow(display), False, GrabModeAsync, GrabModeAsync, CurrentTime);
+    XSync(display, False);
+    return grabbed == GrabSuccess;
+}
+
 void grabServer(Display* display, bool grab)
 {
     if (grab) {

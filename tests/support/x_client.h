@@ -162,6 +162,7 @@ void sendKeys(XDisplay* display, const std::vector<XWindow>& windows, XKeySym ke
 // Holds the pointer grabbed until the connection closes, as an open menu
 // does; returns whether it could.
 bool grabPointer(XDisplay* display);
+bool grabKeyboard(XDisplay* display);
 
 // Grabs the whole server, so that no other client's request is served
 // until it is let go again, or lets it go.
