@@ -133,6 +133,8 @@ protected:
         EXPECT_EQ(videoMode(program.display), desktop);
         EXPECT_EQ(childProcessOf(program.child.pid), 0) << "a guardian of a mode never switched";
         EXPECT_TRUE(waitForOutput(program.child, because, true)) << program.child.err;
+        // Not entered and left again: that would have switched the mode.
+        EXPECT_EQ(program.child.err.find("going on in the window"), std::string::npos) << program.child.err;
     }
 
     // Waits until the server shows the desktop's video mode again.
@@ -286,6 +288,7 @@ public:
         EXPECT_TRUE(waitForOutput(
             program.child, "kestrabel: another program holds the pointer or the keyboard; showing the window", true))
             << program.child.err;
+        EXPECT_EQ(program.child.err.find("going on in the window"), std::string::npos) << program.child.err;
         closeTestDisplay(other);
         kill(program.child.pid, SIGTERM);
         EXPECT_NE(waitChild(program.child), -1) << "still running";
