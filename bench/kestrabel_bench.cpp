@@ -251,7 +251,9 @@ struct StartUp {
     double answerAtOnceToFrame = -1.0; // Kestrabel: No, pressed at once, to the first frame
     double execToFrame = -1.0;         // the same from exec
     double answerLaterToFrame = -1.0;  // the same, pressed as a person would
-    double xmessageToBox = -1.0;       // xmessage: exec to its box mapped
+    double xlibFloor = -1.0;           // a bare Xlib program: exec to its window mapped
+    double xftFloor = -1.0;            // the same, opening an Xft font first and drawing a line
+    double xmessageToBox = -1.0;       // xmessage under LANG=C: exec to its box mapped
     double glutToFrame = -1.0;         // a bare GLUT program: exec to its first frame
 };
 
@@ -281,15 +283,32 @@ std::pair<double, double> startKestrabel(XDisplay* display, int answerAfterMs)
     return times;
 }
 
-void startXmessage(StartUp& times)
+// Exec to the window with the title mapped, in ms.
+double execToMapped(const std::string& title, const std::vector<std::string>& argv,
+                    const std::vector<std::string>& environment = {})
 {
     StartWatch* watch = startWatching();
     const auto start = Clock::now();
-    ChildProcess xmessage =
-        startChild({"/usr/bin/xmessage", "-title", QUESTION_TITLE, "-center", "-buttons", "Yes:0,No:1", QUESTION_TEXT});
-    times.xmessageToBox = millisecondsBetween(start, whenShown(watch, QUESTION_TITLE, false));
-    stopChild(xmessage);
+    ChildProcess program = startChild(argv, environment);
+    const double ms = millisecondsBetween(start, whenShown(watch, title, false));
+    stopChild(program);
     stopWatching(watch);
+    return ms;
+}
+
+void startFloors(StartUp& times)
+{
+    times.xlibFloor = execToMapped("xlib floor", {FLOOR_WINDOW_PATH, "xlib floor"});
+    times.xftFloor = execToMapped("xft floor", {FLOOR_WINDOW_PATH, "--text", "xft floor"});
+}
+
+// Under C.UTF-8 xmessage would parse the whole Compose table first.
+void startXmessage(StartUp& times)
+{
+    times.xmessageToBox = execToMapped(
+        QUESTION_TITLE,
+        {"/usr/bin/xmessage", "-title", QUESTION_TITLE, "-center", "-buttons", "Yes:0,No:1", QUESTION_TEXT},
+        {"LANG=C", "LC_ALL=C"});
 }
 
 void startBareGlut(StartUp& times)
@@ -310,7 +329,7 @@ std::vector<StartUp> startUps()
     for (std::size_t round = 0; round < rounds.size(); ++round) {
         StartUp& times = rounds[round];
         for (const std::string& which :
-             inRoundOrder({"kestrabel", "kestrabel-later", "xmessage", "glut"}, static_cast<int>(round))) {
+             inRoundOrder({"kestrabel", "kestrabel-later", "floors", "xmessage", "glut"}, static_cast<int>(round))) {
             if (which == "kestrabel") {
                 std::tie(times.toBox, times.answerAtOnceToFrame) = startKestrabel(display, 0);
                 if (times.toBox >= 0.0 && times.answerAtOnceToFrame >= 0.0) {
@@ -318,6 +337,8 @@ std::vector<StartUp> startUps()
                 }
             } else if (which == "kestrabel-later") {
                 times.answerLaterToFrame = startKestrabel(display, PERSON_ANSWERS_AFTER_MS).second;
+            } else if (which == "floors") {
+                startFloors(times);
             } else if (which == "xmessage") {
                 startXmessage(times);
             } else {
@@ -507,14 +528,16 @@ int main(int argc, char** argv)
          "none, for information"});
 
     const std::vector<StartUp> starts = startUps();
-    const Spread boxRatio = spreadOf(starts, [](const StartUp& s) {
-        return s.toBox < 0.0 || s.xmessageToBox <= 0.0 ? -1.0 : s.toBox / s.xmessageToBox;
-    });
-    rows.push_back({"start-up: exec to the box mapped with the focus, Kestrabel / xmessage (to mapped)",
-                    spreadText("%.2f", boxRatio) + "; " +
-                        spreadText("%.1f ms", spreadOf(starts, [](const StartUp& s) { return s.toBox; })) + " / " +
-                        spreadText("%.1f ms", spreadOf(starts, [](const StartUp& s) { return s.xmessageToBox; })),
-                    "median at most 0.75", boxRatio.median >= 0.0 && boxRatio.median <= 0.75});
+    const Spread boxRatio = spreadOf(
+        starts, [](const StartUp& s) { return s.toBox < 0.0 || s.xftFloor <= 0.0 ? -1.0 : s.toBox / s.xftFloor; });
+    const auto median = [&](double StartUp::*field) {
+        return spreadText("%.1f ms", spreadOf(starts, [&](const StartUp& s) { return s.*field; }));
+    };
+    rows.push_back({"start-up: exec to the box mapped with the focus, Kestrabel / the Xlib + Xft floor (to mapped)",
+                    spreadText("%.2f", boxRatio) + "; " + median(&StartUp::toBox) + " / " + median(&StartUp::xftFloor),
+                    "median at most 1.25", boxRatio.median >= 0.0 && boxRatio.median <= 1.25});
+    rows.push_back({"start-up floors: bare Xlib window; xmessage under LANG=C, exec to mapped",
+                    median(&StartUp::xlibFloor) + "; " + median(&StartUp::xmessageToBox), "none, for information"});
     rows.push_back({"start-up: Kestrabel's No, pressed 300 ms after the box appeared, to the first frame",
                     spreadText("%.1f ms", spreadOf(starts, [](const StartUp& s) { return s.answerLaterToFrame; })),
                     "none, for information"});
