@@ -1,6 +1,7 @@
 # shellcheck shell=bash
 # SPDX-License-Identifier: MIT
-# Sourced by the scripts: installs Debian packages that are missing.
+# Sourced by the scripts: answers --help, and installs Debian packages that
+# are missing.
 
 # Packages needed to build Kestrabel and its tests, for the scripts that
 # source this file.
@@ -30,4 +31,15 @@ install_missing() {
     "${sudo[@]}" apt-get "${wait_for_lock[@]}" update
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get "${wait_for_lock[@]}" install -y --no-install-recommends \
         "${missing[@]}"
+}
+
+# answer_help TEXT ARGUMENT...: prints TEXT and ends the script with status
+# 0 when the first argument is --help or -h.
+answer_help() {
+    local text=$1
+    shift
+    if [ "${1:-}" = --help ] || [ "${1:-}" = -h ]; then
+        printf '%s\n' "$text"
+        exit 0
+    fi
 }
