@@ -3,11 +3,18 @@
 # Sourced by the scripts: answers --help, and installs Debian packages that
 # are missing.
 
-# Packages needed to build Kestrabel and its tests, for the scripts that
-# source this file.
+# The packages' time stamps: the last commit's, unless set already, so that
+# every build of a commit gives the same bytes.
+if [ -z "${SOURCE_DATE_EPOCH:-}" ] && commit_time=$(git log -1 --format=%ct 2>/dev/null); then
+    export SOURCE_DATE_EPOCH=$commit_time
+fi
+
+# Packages needed to build the program alone, and the program with its
+# tests and benchmarks, for the scripts that source this file.
+PROGRAM_PACKAGES=(cmake g++ pkg-config freeglut3-dev libglu1-mesa-dev libx11-dev libxft-dev libxrandr-dev
+    libxxf86vm-dev librsvg2-dev fonts-dejavu-core)
 # shellcheck disable=SC2034
-BUILD_PACKAGES=(cmake g++ pkg-config freeglut3-dev libglu1-mesa-dev libx11-dev libxft-dev libxrandr-dev
-    libxdamage-dev libxtst-dev libxxf86vm-dev librsvg2-dev libgtest-dev libbenchmark-dev fonts-dejavu-core)
+BUILD_PACKAGES=("${PROGRAM_PACKAGES[@]}" libxdamage-dev libxtst-dev libgtest-dev libbenchmark-dev)
 
 # install_missing PACKAGE...: apt-get installs those not installed yet.
 install_missing() {
@@ -42,4 +49,17 @@ answer_help() {
         printf '%s\n' "$text"
         exit 0
     fi
+}
+
+# build_program: builds build/release/kestrabel if needed. A first build
+# configures the program alone, without the tests, which ./scripts/test
+# builds from scratch anyway.
+build_program() {
+    install_missing "${PROGRAM_PACKAGES[@]}"
+    if [ ! -f build/release/CMakeCache.txt ]; then
+        echo "==> configuring build/release without the tests"
+        cmake --preset release -DBUILD_TESTING=OFF >/dev/null
+    fi
+    echo "==> building build/release/kestrabel if needed"
+    cmake --build --preset release --target kestrabel | grep -v 'Built target\|Consolidate compiler' || true
 }

@@ -54,7 +54,9 @@ void reportAllocations(int /*signal*/)
     end = appendText(text, end, " frames: ");
     end = appendNumber(text, end, frames.load());
     text[end++] = '\n';
-    static_cast<void>(write(STDERR_FILENO, text, end));
+    // Best effort: there is nothing to do about a report that cannot be written.
+    const ssize_t written = write(STDERR_FILENO, text, end);
+    static_cast<void>(written);
 }
 
 __attribute__((constructor)) void installReport()
