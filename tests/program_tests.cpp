@@ -206,7 +206,9 @@ bool mapsTheGlDriver(pid_t pid)
     return false;
 }
 
-// Where the process sleeps in the kernel, as /proc tells.
+// Where the process sleeps in the kernel, as /proc tells: a name with
+// "pipe" in it while it waits to read a pipe (pipe_read, anon_pipe_read or
+// pipe_wait, as kernels name it).
 std::string waitChannel(pid_t pid)
 {
     std::ifstream channel("/proc/" + std::to_string(pid) + "/wchan");
@@ -220,7 +222,7 @@ std::string waitChannel(pid_t pid)
 // soon.
 bool waitsForTheAnswerWithGlutStarted(pid_t pid)
 {
-    return mapsTheGlDriver(pid) && waitChannel(pid).find("pipe_read") != std::string::npos;
+    return mapsTheGlDriver(pid) && waitChannel(pid).find("pipe") != std::string::npos;
 }
 
 // On a terminal the banner would show at once: it must not come before the
@@ -255,7 +257,7 @@ TEST_F(Program, ShowsTheBoxBeforeLoadingTheGlDriver)
     program = startProgram();
     const XWindow box = waitForMapRequest(windowManager);
     ASSERT_NE(box, 0UL) << program.child.err;
-    EXPECT_TRUE(waitUntil([&] { return waitChannel(program.child.pid).find("pipe_read") != std::string::npos; }))
+    EXPECT_TRUE(waitUntil([&] { return waitChannel(program.child.pid).find("pipe") != std::string::npos; }))
         << "not waiting for the box: " << waitChannel(program.child.pid);
     EXPECT_FALSE(mapsTheGlDriver(program.child.pid)) << "the driver came before the box";
     mapWindow(windowManager, box);
