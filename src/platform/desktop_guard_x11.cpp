@@ -209,25 +209,24 @@ void refuseUnguarded(int errorNumber)
 
 bool guardDesktopMode(const char* displayName, int width, int height)
 {
-    int life[2] = {-1, -1};
+    int life[2];
+    int startError = 0;
     if (pipe2(life, O_CLOEXEC) == 0) {
         Guard guard{displayName, width, height, life[0]};
         guardian = startForkedChild(guardInThisChild, &guard, {life[0]});
-    }
-    const int startError = errno;
-    if (guardian.firstReply == GUARDING) {
-        close(life[0]);
-        lifeline = life[1]; // stays open, and unused: its end is what the guardian waits for
-        return true;
+        startError = errno;
+        close(life[0]); // the guardian's end
+        if (guardian.firstReply == GUARDING) {
+            lifeline = life[1]; // stays open, and unused: its end is what the guardian waits for
+            return true;
+        }
+        close(life[1]);
+    } else {
+        startError = errno;
     }
     const bool started = guardian.pid > 0;
     const char answer = guardian.firstReply;
     endForkedChild(guardian);
-    for (const int end : life) {
-        if (end >= 0) {
-            close(end);
-        }
-    }
     if (!started) {
         refuseUnguarded(startError);
     } else if (answer == BUSY) {
