@@ -2,8 +2,8 @@
 // Kestrabel's benchmarks, each figure measured side by side with a baseline
 // in the same run on one private Xvfb: the frame against an empty frame,
 // the animation step, the whole program's frame rate against two minimal
-// GLUT programs, its start-up against xmessage's and a bare GLUT
-// program's, and heap allocations per frame; and, on Xorg with the dummy
+// GLUT programs, its start-up against floors of plain Xlib and Xft
+// programs, and heap allocations per frame; and, on Xorg with the dummy
 // driver where it can run, the switches into and out of game mode. The
 // whole programs run in interleaved rounds, each round in another order,
 // and their figures are given as median [min-max]. Prints one table with
@@ -19,7 +19,6 @@
 #include <filesystem>
 #include <map>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -145,36 +144,21 @@ public:
 // ---------------------------------------------------------------------------
 // Whole programs
 
-// Sums freeglut's "F frames in T seconds" reports.
-struct FrameCount {
-    double frames = 0.0;
-    double seconds = 0.0;
-};
-
-FrameCount countFrames(const std::string& reports)
+// The minimal GLUT programs' window titles, one for each.
+std::string minimalTitle(const std::string& which)
 {
-    FrameCount count;
-    std::istringstream lines(reports);
-    std::string line;
-    while (std::getline(lines, line)) {
-        double frames = 0.0;
-        double seconds = 0.0;
-        if (std::sscanf(line.c_str(), "freeglut: %lf frames in %lf seconds", &frames, &seconds) == 2) {
-            count.frames += frames;
-            count.seconds += seconds;
-        }
-    }
-    return count;
+    return "minimal " + which;
 }
 
-const char* const MINIMAL_TITLE = "minimal baseline";
-
-// Starts Kestrabel (answering No) or a minimal GLUT program, and waits for
-// its window.
-RunningProgram startMeasured(const std::string& which, const std::vector<std::string>& environment)
+std::string titleOf(const std::string& which)
 {
-    // Found by title alone: watching one program's frames would cost it,
-    // and the server, work that the others do not do.
+    return which == "kestrabel" ? WINDOW_TITLE : minimalTitle(which);
+}
+
+// Starts Kestrabel (answering No) or a minimal GLUT program, "boxes" or
+// "clear", and waits for its window.
+RunningProgram startMeasured(const std::string& which, const std::vector<std::string>& environment = {})
+{
     if (which == "kestrabel") {
         RunningProgram program = startProgram({}, environment);
         if (answerQuestion(program, XK_n)) {
@@ -187,10 +171,10 @@ RunningProgram startMeasured(const std::string& which, const std::vector<std::st
     if (which == "boxes") {
         argv.emplace_back("--boxes");
     }
-    argv.emplace_back(MINIMAL_TITLE);
+    argv.emplace_back(minimalTitle(which));
     program.child = startChild(argv, environment);
     program.display = openTestDisplay();
-    program.window = waitForWindow(program.display, MINIMAL_TITLE);
+    program.window = waitForWindow(program.display, minimalTitle(which));
     return program;
 }
 
@@ -202,28 +186,57 @@ std::vector<std::string> inRoundOrder(std::vector<std::string> programs, int rou
     return programs;
 }
 
-// Frame rates of the three programs, run in turn for the same time, round
-// after round: each program's rate in each round.
+// Frames per second between the first and the last of the frames, or -1
+// for fewer than two.
+double frameRate(const std::vector<Clock::time_point>& frames)
+{
+    if (frames.size() < 2) {
+        return -1.0;
+    }
+    const auto [first, last] = std::minmax_element(frames.begin(), frames.end());
+    const double seconds = std::chrono::duration<double>(*last - *first).count();
+    return seconds > 0.0 ? static_cast<double>(frames.size() - 1) / seconds : -1.0;
+}
+
+// How long each program runs at a time while the frame rates are measured.
+constexpr int SLICE_MS = 200;
+
+// Frame rates of the three programs, all started at once, each let run
+// alone, on top of the others, for a short slice while the others are
+// stopped, slice after slice: a change of load meets all three alike. Each
+// rate is counted from the frames that the server drew, in one slice; the
+// first round only warms up. Each program's rate in each round.
 std::map<std::string, std::vector<double>> frameRates()
 {
     const std::vector<std::string> programs{"kestrabel", "boxes", "clear"};
+    StartWatch* watch = startWatching();
+    std::map<std::string, RunningProgram> running;
+    for (const std::string& which : programs) {
+        running[which] = startMeasured(which);
+        kill(running[which].child.pid, SIGSTOP);
+    }
     std::map<std::string, std::vector<double>> rates;
-    const int rounds = quick ? 1 : 15;
-    const int runMs = quick ? 600 : 1000;
+    const int rounds = quick ? 2 : 41;
     for (int round = 0; round < rounds; ++round) {
         for (const std::string& which : inRoundOrder(programs, round)) {
-            RunningProgram program = startMeasured(which, {"GLUT_FPS=250"});
-            // The first report covers the start-up: leave it out.
-            waitForOutput(program.child, "FPS", true, 5000);
-            drainOutput(program.child);
-            program.child.err.clear();
-            sleepMs(runMs);
-            drainOutput(program.child);
-            const FrameCount count = countFrames(program.child.err);
-            rates[which].push_back(count.seconds > 0.0 ? count.frames / count.seconds : 0.0);
-            closeProgram(program);
+            RunningProgram& program = running[which];
+            raiseWindow(program.display, program.window);
+            const auto from = Clock::now();
+            kill(program.child.pid, SIGCONT);
+            keepWatching(watch, SLICE_MS);
+            kill(program.child.pid, SIGSTOP);
+            // The frames it had sent before it stopped.
+            keepWatching(watch, 5);
+            if (round > 0) {
+                rates[which].push_back(frameRate(framesSince(watch, titleOf(which), from)));
+            }
         }
     }
+    for (auto& [which, program] : running) {
+        kill(program.child.pid, SIGCONT);
+        closeProgram(program);
+    }
+    stopWatching(watch);
     return rates;
 }
 
@@ -315,8 +328,8 @@ void startBareGlut(StartUp& times)
 {
     StartWatch* watch = startWatching();
     const auto start = Clock::now();
-    ChildProcess program = startChild({MINIMAL_GLUT_PATH, MINIMAL_TITLE});
-    times.glutToFrame = millisecondsBetween(start, whenDrawn(watch, MINIMAL_TITLE, start));
+    ChildProcess program = startChild({MINIMAL_GLUT_PATH, minimalTitle("clear")});
+    times.glutToFrame = millisecondsBetween(start, whenDrawn(watch, minimalTitle("clear"), start));
     stopChild(program);
     stopWatching(watch);
 }
@@ -513,9 +526,12 @@ int main(int argc, char** argv)
     const std::map<std::string, std::vector<double>> rates = frameRates();
     std::vector<double> againstBoxes;
     std::vector<double> againstClear;
+    const auto ratio = [](double rate, double baseline) {
+        return rate > 0.0 && baseline > 0.0 ? rate / baseline : -1.0;
+    };
     for (std::size_t round = 0; round < rates.at("kestrabel").size(); ++round) {
-        againstBoxes.push_back(rates.at("kestrabel")[round] / rates.at("boxes")[round]);
-        againstClear.push_back(rates.at("kestrabel")[round] / rates.at("clear")[round]);
+        againstBoxes.push_back(ratio(rates.at("kestrabel")[round], rates.at("boxes")[round]));
+        againstClear.push_back(ratio(rates.at("kestrabel")[round], rates.at("clear")[round]));
     }
     const Spread boxesRatio = spreadOf(againstBoxes);
     rows.push_back({"frame rate: Kestrabel / minimal program drawing the ten boxes",

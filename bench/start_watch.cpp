@@ -2,12 +2,13 @@
 #include "start_watch.h"
 
 #include <algorithm>
-
+#include <cstdint>
 #include <map>
 #include <vector>
 
 #include <poll.h>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xdamage.h>
@@ -33,9 +34,40 @@ struct StartWatch {
     Display* display = nullptr;
     int damageEvent = 0;
     std::map<Window, WatchedWindow> windows;
+    // A moment on both clocks, to put the server's times on this one.
+    Time serverEpoch = 0;
+    Clock::time_point clockEpoch;
 };
 
 namespace {
+
+// Takes a moment on both clocks: the server's time of a change to a window
+// of the watch's own, and the middle of the round trip that made it. The
+// server counts milliseconds, so its times are read to the millisecond.
+void readServerClock(StartWatch* watch)
+{
+    Display* display = watch->display;
+    const Window clockWindow =
+        XCreateWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, InputOnly, CopyFromParent, 0, nullptr);
+    XSelectInput(display, clockWindow, PropertyChangeMask);
+    XSync(display, False);
+    const auto before = Clock::now();
+    XChangeProperty(display, clockWindow, XA_WM_NAME, XA_STRING, 8, PropModeAppend, nullptr, 0);
+    XEvent event;
+    XWindowEvent(display, clockWindow, PropertyChangeMask, &event);
+    const auto after = Clock::now();
+    watch->serverEpoch = event.xproperty.time;
+    watch->clockEpoch = before + (after - before) / 2;
+    XDestroyWindow(display, clockWindow);
+}
+
+// The server's time on this process's clock; its 32 bits wrap after 49
+// days, so it is taken as the nearest such time to the epoch.
+Clock::time_point onOurClock(const StartWatch* watch, Time serverTime)
+{
+    const auto sinceEpoch = static_cast<std::int32_t>(static_cast<std::uint32_t>(serverTime - watch->serverEpoch));
+    return watch->clockEpoch + std::chrono::milliseconds(sinceEpoch);
+}
 
 void handle(StartWatch* watch, const XEvent& event, Clock::time_point now)
 {
@@ -44,7 +76,9 @@ void handle(StartWatch* watch, const XEvent& event, Clock::time_point now)
     case CreateNotify:
         if (event.xcreatewindow.parent == root) {
             const Window window = event.xcreatewindow.window;
-            WatchedWindow& watched = watch->windows[window];
+            // A window destroyed before may have had the same number, as
+            // the server gives an ended client's numbers to the next.
+            WatchedWindow& watched = watch->windows[window] = WatchedWindow{};
             watched.width = event.xcreatewindow.width;
             watched.height = event.xcreatewindow.height;
             XSelectInput(watch->display, window, FocusChangeMask | StructureNotifyMask);
@@ -84,9 +118,11 @@ void handle(StartWatch* watch, const XEvent& event, Clock::time_point now)
         if (event.type == watch->damageEvent + XDamageNotify) {
             const auto& damage = reinterpret_cast<const XDamageNotifyEvent&>(event);
             const auto found = watch->windows.find(damage.drawable);
-            // A swap puts one image, reported as one rectangle.
+            // A swap puts one image, reported as one rectangle, stamped
+            // when the server drew it however late the watch reads it.
             if (found != watch->windows.end() && damage.more == False) {
-                found->second.frames.push_back({now, found->second.width, found->second.height});
+                found->second.frames.push_back(
+                    {onOurClock(watch, damage.timestamp), found->second.width, found->second.height});
             }
         }
     }
@@ -131,6 +167,7 @@ StartWatch* startWatching(const std::string& displayName)
     watch->display = openTestDisplay(displayName);
     int damageError = 0;
     XDamageQueryExtension(watch->display, &watch->damageEvent, &damageError);
+    readServerClock(watch);
     XSelectInput(watch->display, DefaultRootWindow(watch->display), SubstructureNotifyMask);
     XSync(watch->display, False);
     return watch;
@@ -198,7 +235,30 @@ std::optional<Clock::time_point> whenDrawn(StartWatch* watch, const std::string&
     });
 }
 
+std::vector<Clock::time_point> framesSince(StartWatch* watch, const std::string& title, Clock::time_point after)
+{
+    std::vector<Clock::time_point> times;
+    for (const auto& [window, watched] : watch->windows) {
+        if (watched.mapped && watched.title == title) {
+            for (const Frame& frame : watched.frames) {
+                if (frame.time >= after) {
+                    times.push_back(frame.time);
+                }
+            }
+        }
+    }
+    return times;
+}
+
 void catchUp(StartWatch* watch)
 {
     pump(watch, Clock::now());
+}
+
+void keepWatching(StartWatch* watch, int ms)
+{
+    const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+    while (Clock::now() < deadline) {
+        pump(watch, deadline);
+    }
 }

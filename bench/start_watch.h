@@ -3,11 +3,15 @@
 // before the program is started: when each top-level window is mapped,
 // when it takes the keyboard focus and when each of its frames arrives.
 // Every program is timed through this one watcher, so the figures compare.
+// Maps and the focus are stamped when the watcher reads them, as the
+// server stamps neither; frames carry the server's own time, to the
+// millisecond.
 #pragma once
 
 #include <chrono>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "support/x_client.h"
 
@@ -34,5 +38,12 @@ std::optional<Clock::time_point> whenShown(StartWatch* watch, const std::string&
 std::optional<Clock::time_point> whenDrawn(StartWatch* watch, const std::string& title, Clock::time_point after,
                                            int width = 0, int height = 0, int timeoutMs = 10000);
 
+// The times of the frames that the window titled title received after the
+// time given, of those read so far.
+std::vector<Clock::time_point> framesSince(StartWatch* watch, const std::string& title, Clock::time_point after);
+
 // Reads what the server has reported so far, without waiting.
 void catchUp(StartWatch* watch);
+
+// Reads what the server reports, as it comes, for ms milliseconds.
+void keepWatching(StartWatch* watch, int ms);

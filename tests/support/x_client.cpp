@@ -522,6 +522,12 @@ void resizeWindow(Display* display, Window window, int width, int height)
     XSync(display, False);
 }
 
+void raiseWindow(Display* display, Window window)
+{
+    XRaiseWindow(display, window);
+    XSync(display, False);
+}
+
 void exposeWindow(Display* display, Window window)
 {
     XClearArea(display, window, 0, 0, 0, 0, True);

@@ -63,6 +63,9 @@ bool waitForFocus(XDisplay* display, XWindow window, int timeoutMs = 5000);
 // Resizes the window, as a window manager would, and waits for the server.
 void resizeWindow(XDisplay* display, XWindow window, int width, int height);
 
+// Puts the window above its siblings and waits for the server.
+void raiseWindow(XDisplay* display, XWindow window);
+
 // Gives the window the keyboard focus, as no window manager runs.
 void focusWindow(XDisplay* display, XWindow window);
 
