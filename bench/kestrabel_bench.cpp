@@ -258,7 +258,7 @@ double millisecondsBetween(Clock::time_point from, std::optional<Clock::time_poi
 }
 
 // Start-up figures in milliseconds, each timed through one watcher from the
-// moment the process was started or the key was pressed; -1 when missed.
+// program's exec or the key press; -1 when missed.
 struct StartUp {
     double toBox = -1.0;               // Kestrabel: exec to its box mapped with the focus
     double answerAtOnceToFrame = -1.0; // Kestrabel: No, pressed at once, to the first frame
@@ -279,8 +279,8 @@ constexpr int PERSON_ANSWERS_AFTER_MS = 300;
 std::pair<double, double> startKestrabel(XDisplay* display, int answerAfterMs)
 {
     StartWatch* watch = startWatching();
-    const auto start = Clock::now();
     ChildProcess program = startChild({kestrabelPath()});
+    const auto start = program.executed;
     const std::optional<Clock::time_point> shown = whenShown(watch, QUESTION_TITLE, true);
     std::pair<double, double> times{millisecondsBetween(start, shown), -1.0};
     if (shown) {
@@ -301,8 +301,8 @@ double execToMapped(const std::string& title, const std::vector<std::string>& ar
                     const std::vector<std::string>& environment = {})
 {
     StartWatch* watch = startWatching();
-    const auto start = Clock::now();
     ChildProcess program = startChild(argv, environment);
+    const auto start = program.executed;
     const double ms = millisecondsBetween(start, whenShown(watch, title, false));
     stopChild(program);
     stopWatching(watch);
@@ -327,8 +327,8 @@ void startXmessage(StartUp& times)
 void startBareGlut(StartUp& times)
 {
     StartWatch* watch = startWatching();
-    const auto start = Clock::now();
     ChildProcess program = startChild({MINIMAL_GLUT_PATH, minimalTitle("clear")});
+    const auto start = program.executed;
     times.glutToFrame = millisecondsBetween(start, whenDrawn(watch, minimalTitle("clear"), start));
     stopChild(program);
     stopWatching(watch);

@@ -51,7 +51,7 @@ answer_help() {
     fi
 }
 
-# build_program: builds build/release/kestrabel if needed. A first build
+# build_program: builds build/release/bin/kestrabel if needed. A first build
 # configures the program alone, without the tests, which ./scripts/test
 # builds from scratch anyway.
 build_program() {
@@ -60,6 +60,6 @@ build_program() {
         echo "==> configuring build/release without the tests"
         cmake --preset release -DBUILD_TESTING=OFF >/dev/null
     fi
-    echo "==> building build/release/kestrabel if needed"
+    echo "==> building build/release/bin/kestrabel if needed"
     cmake --build --preset release --target kestrabel | grep -v 'Built target\|Consolidate compiler' || true
 }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <unistd.h>
 
 #include "support/gl_driver.h"
 #include "support/running_program.h"
@@ -170,6 +171,13 @@ const StartupCase STARTUP_CASES[] = {
          return startProgram();
      },
      ""},
+    // The program asks itself when started on its own, and when what it
+    // finds in the launcher's hand-over is not its own box: pid 1 is not
+    // its child, though its standard output is a pipe.
+    {"ProgramWithoutItsLauncher", [] { return startCommand({KESTRABEL_PROGRAM_PATH}); }, ""},
+    {"ProgramHandedAnotherProcess",
+     [] { return startCommand({KESTRABEL_PROGRAM_PATH}, {"KESTRABEL_QUESTION=1 1 115"}); }, ""},
+    {"ProgramHandedGarbage", [] { return startCommand({KESTRABEL_PROGRAM_PATH}, {"KESTRABEL_QUESTION=garbage"}); }, ""},
 };
 
 TEST_P(ProgramStartedAmiss, AsksShowsTheArmAndEndsOnEscWithStatusOne)
@@ -193,17 +201,25 @@ TEST_P(ProgramStartedAmiss, AsksShowsTheArmAndEndsOnEscWithStatusOne)
 INSTANTIATE_TEST_SUITE_P(Environments, ProgramStartedAmiss, testing::ValuesIn(STARTUP_CASES),
                          [](const testing::TestParamInfo<StartupCase>& c) { return std::string(c.param.name); });
 
-// Whether the process has Mesa's GL driver mapped.
-bool mapsTheGlDriver(pid_t pid)
+// Whether the process has mapped a file whose name holds one of the parts.
+bool mapsAnyOf(pid_t pid, const std::vector<std::string>& parts)
 {
     std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
     std::string line;
     while (std::getline(maps, line)) {
-        if (line.find("libGLX_mesa") != std::string::npos || line.find("_dri.so") != std::string::npos) {
-            return true;
+        for (const std::string& part : parts) {
+            if (line.find(part) != std::string::npos) {
+                return true;
+            }
         }
     }
     return false;
+}
+
+// Whether the process has Mesa's GL driver mapped.
+bool mapsTheGlDriver(pid_t pid)
+{
+    return mapsAnyOf(pid, {"libGLX_mesa", "_dri.so"});
 }
 
 // Where the process sleeps in the kernel, as /proc tells: a name with
@@ -246,11 +262,11 @@ TEST_F(Program, AsksFirstAndPrintsOnlyOnceTheWindowExists)
     quit();
 }
 
-// The box comes up before GLUT loads the GL driver: while the box waits
-// for its map, which this test, as the window manager, holds back, the
-// program waits for the box's word and has loaded no driver; once the box
-// is shown, it loads it.
-TEST_F(Program, ShowsTheBoxBeforeLoadingTheGlDriver)
+// The box comes up before GLUT's and GL's libraries load, and so before
+// the GL driver: while the box waits for its map, which this test, as the
+// window manager, holds back, the program waits for the box's word and has
+// loaded none of them; once the box is shown, it loads them.
+TEST_F(Program, ShowsTheBoxBeforeLoadingTheGlLibraries)
 {
     XDisplay* windowManager = openTestDisplay();
     redirectMapRequests(windowManager, true);
@@ -259,7 +275,7 @@ TEST_F(Program, ShowsTheBoxBeforeLoadingTheGlDriver)
     ASSERT_NE(box, 0UL) << program.child.err;
     EXPECT_TRUE(waitUntil([&] { return waitChannel(program.child.pid).find("pipe") != std::string::npos; }))
         << "not waiting for the box: " << waitChannel(program.child.pid);
-    EXPECT_FALSE(mapsTheGlDriver(program.child.pid)) << "the driver came before the box";
+    EXPECT_FALSE(mapsAnyOf(program.child.pid, {"libglut", "libGL"})) << "GLUT or GL came before the box";
     mapWindow(windowManager, box);
     redirectMapRequests(windowManager, false);
     closeTestDisplay(windowManager);
@@ -405,6 +421,45 @@ TEST_P(ProgramWhoseBoxEnds, GoesOnToTheWindow)
 
 INSTANTIATE_TEST_SUITE_P(Endings, ProgramWhoseBoxEnds, testing::ValuesIn(BOX_ENDINGS),
                          [](const testing::TestParamInfo<BoxEnding>& c) { return std::string(c.param.name); });
+
+// The kestrabel command as a user may have put it: elsewhere than where it
+// was installed.
+class Launcher : public Program {
+protected:
+    void SetUp() override { std::filesystem::create_directories(directory); }
+
+    void TearDown() override
+    {
+        Program::TearDown();
+        std::filesystem::remove_all(directory);
+    }
+
+    const std::filesystem::path directory =
+        std::filesystem::temp_directory_path() / ("kestrabel-launcher-" + std::to_string(getpid()));
+    const std::filesystem::path command = directory / "kestrabel";
+};
+
+// A symbolic link to it finds the program beside the command itself.
+TEST_F(Launcher, StartedThroughASymbolicLinkRunsTheProgram)
+{
+    std::filesystem::create_symlink(kestrabelPath(), command);
+    program = startCommand({command.string()});
+    ASSERT_TRUE(answerQuestion(program, XK_n)) << program.child.err;
+    ASSERT_TRUE(waitForArmWindow(program)) << program.child.err;
+    quit();
+}
+
+// Copied alone, it says that the program is missing and ends with status
+// 1, and its box goes with it.
+TEST_F(Launcher, WithoutTheProgramSaysSoAndTakesItsBoxAway)
+{
+    std::filesystem::copy_file(kestrabelPath(), command);
+    program = startCommand({command.string()});
+    EXPECT_EQ(exitCode(waitChild(program.child)), 1);
+    EXPECT_EQ(program.child.err, "kestrabel: cannot start the program " + directory.string() +
+                                     "/../libexec/kestrabel/kestrabel: No such file or directory\n");
+    EXPECT_TRUE(waitUntilGone(program.display, QUESTION_TITLE));
+}
 
 struct NoDisplayCase {
     const char* name;

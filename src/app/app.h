@@ -11,6 +11,9 @@ const char* displayOption(int argc, char** argv);
 // the GL driver meanwhile.
 void showFullScreenQuestion(const char* displayName);
 
+// The display that question was asked on, or null for DISPLAY's.
+const char* questionDisplay();
+
 // Takes the answer to that question and, on Yes, enters the 640x480 game
 // mode where the display can; sets fullScreen accordingly.
 void chooseFullScreen();

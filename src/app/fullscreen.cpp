@@ -3,7 +3,6 @@
 // to every way out of it.
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include <GL/freeglut.h>
 
@@ -19,8 +18,6 @@ namespace {
 
 constexpr int FULL_SCREEN_WIDTH = 640;
 constexpr int FULL_SCREEN_HEIGHT = 480;
-
-const char* questionDisplay; // the display the question was asked on, or null
 
 // Close callback of the game-mode window. A window manager's close
 // (WM_DELETE_WINDOW) ends the program as GLUT's own handling does, with
@@ -59,27 +56,6 @@ void leaveForWindow()
 
 } // namespace
 
-const char* displayOption(int argc, char** argv)
-{
-    // As glutInit reads them: the word after -display or -geometry is that
-    // option's value, whatever it looks like.
-    const char* displayName = nullptr;
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], "-display") == 0) {
-            displayName = argv[++i];
-        } else if (std::strcmp(argv[i], "-geometry") == 0) {
-            ++i;
-        }
-    }
-    return displayName;
-}
-
-void showFullScreenQuestion(const char* displayName)
-{
-    questionDisplay = displayName;
-    showQuestion("Click Yes to go to full screen (Recommended)", "Start FullScreen?", displayName);
-}
-
 void chooseFullScreen()
 {
     if (!fullScreen) {
@@ -95,7 +71,7 @@ void chooseFullScreen()
     // Another instance in full screen counts as not possible: switching now
     // would make freeglut note its mode, not the desktop's, to go back to.
     if (glutGameModeGet(GLUT_GAME_MODE_POSSIBLE) == 0 ||
-        !guardDesktopMode(questionDisplay, FULL_SCREEN_WIDTH, FULL_SCREEN_HEIGHT)) {
+        !guardDesktopMode(questionDisplay(), FULL_SCREEN_WIDTH, FULL_SCREEN_HEIGHT)) {
         fullScreen = false; // falls back to the window
         return;
     }

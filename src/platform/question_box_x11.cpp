@@ -10,11 +10,12 @@
 // reached the box, so a key still held from starting the program is ignored.
 // A click counts when pressed and released over the same button.
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <iterator>
 
 #include <poll.h>
 
@@ -84,6 +85,7 @@ struct QuestionBox {
     Rect buttons[BUTTON_COUNT]{};
     int width = 0, height = 0;
 
+    Rect monitor{}; // the area of the monitor it is centred on
     Atom deleteWindow = None;
     Button focus = YES;
     Button hover = NO_BUTTON;
@@ -165,6 +167,21 @@ void openFonts(QuestionBox& box)
     }
 }
 
+// Interns every atom that the box and the window manager and identity code
+// it calls name, in one round trip instead of one each: Xlib keeps them, so
+// each XInternAtom of one of them is then answered without the server.
+void internAtoms(Display* display)
+{
+    const char* const names[] = {"_NET_WM_NAME",        "UTF8_STRING",
+                                 "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_DIALOG",
+                                 "_NET_WM_PID",         "_NET_WM_ICON",
+                                 "WM_PROTOCOLS",        "WM_DELETE_WINDOW",
+                                 "_NET_WM_USER_TIME",   "_NET_SUPPORTING_WM_CHECK",
+                                 "_NET_SUPPORTED",      "_NET_ACTIVE_WINDOW"};
+    Atom atoms[std::size(names)];
+    XInternAtoms(display, const_cast<char**>(names), static_cast<int>(std::size(names)), False, atoms);
+}
+
 bool openBox(QuestionBox& box, const char* displayName)
 {
     box.display = XOpenDisplay(displayName);
@@ -172,6 +189,7 @@ bool openBox(QuestionBox& box, const char* displayName)
         return false;
     }
     box.screen = DefaultScreen(box.display);
+    internAtoms(box.display);
     box.scale = readDpiScale(box.display);
     openFonts(box);
     allocateColours(box);
@@ -262,7 +280,8 @@ Rect primaryMonitorArea(Display* display, int screen)
 void layOutOnMonitor(QuestionBox& box, const char* text)
 {
     constexpr double SMALLEST_SCALE = 0.5;
-    const Rect area = primaryMonitorArea(box.display, box.screen);
+    box.monitor = primaryMonitorArea(box.display, box.screen);
+    const Rect& area = box.monitor;
     layOut(box, text);
     for (int tries = 0; tries < 4 && box.scale > SMALLEST_SCALE && (box.width > area.width || box.height > area.height);
          ++tries) {
@@ -301,7 +320,7 @@ void createWindow(QuestionBox& box, const char* caption)
 {
     Display* display = box.display;
     const Window root = RootWindow(display, box.screen);
-    const Rect area = primaryMonitorArea(display, box.screen);
+    const Rect& area = box.monitor;
     const int x = area.x + (area.width - box.width) / 2;
     const int y = area.y + (area.height - box.height) / 2;
 
@@ -355,12 +374,22 @@ void createWindow(QuestionBox& box, const char* caption)
     XkbSetDetectableAutoRepeat(display, True, nullptr);
 }
 
+// Milliseconds on the monotonic clock. Not std::chrono's clock: it would be
+// all that the launcher takes from libstdc++, and the launcher would load
+// that library before it could put the box up.
+long long monotonicMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
 // Waits a few seconds at most for the box to be mapped: a window manager
 // could keep it from the screen for good. A box that another client
 // destroys meanwhile is never mapped.
 bool waitForMap(QuestionBox& box)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const long long deadline = monotonicMs() + 5000;
     for (;;) {
         XEvent event;
         while (XCheckWindowEvent(box.display, box.window, StructureNotifyMask, &event) != 0) {
@@ -372,8 +401,7 @@ bool waitForMap(QuestionBox& box)
                 return false;
             }
         }
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        const long long left = deadline - monotonicMs();
         if (left <= 0) {
             return false;
         }
@@ -405,6 +433,10 @@ bool showWindow(QuestionBox& box)
     } else {
         XSetInputFocus(box.display, box.window, RevertToPointerRoot, CurrentTime);
     }
+    // Done before the program hears that the box is shown: the program
+    // then loads its libraries and the GL driver, which could keep this
+    // process from the processor before the request went out.
+    XSync(box.display, False);
     return true;
 }
 

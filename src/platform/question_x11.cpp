@@ -2,13 +2,19 @@
 // The yes/no question on X11: the box (question_box_x11.cpp) runs in a
 // process of its own, which answers the program through a pipe.
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 
+#include <fcntl.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/forked_child_x11.h"
 #include "platform/question.h"
 #include "platform/question_box_x11.h"
+#include "platform/question_x11.h"
 
 // The leak checker's entry, present in the sanitizer builds only.
 // NOLINTNEXTLINE(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp): the sanitizer runtime's own name
@@ -54,7 +60,57 @@ void askInThisChild(int replies, void* context)
     _exit(write(replies, &reply, 1) == 1 ? 0 : 1);
 }
 
+// The environment entry in which the launcher hands the question on to the
+// program: "PID FD FIRST", the box's process, the reading end of its reply
+// pipe and its first reply, as numbers.
+const char* const HANDED_ON = "KESTRABEL_QUESTION";
+
+// Takes over the question that the launcher handed on, if it did and what
+// it handed on is this process's: the box's process its child, the
+// descriptor a pipe. Anything else is ignored, and the program asks itself.
+bool takeOverHandedOnQuestion()
+{
+    const char* handedOn = std::getenv(HANDED_ON);
+    if (handedOn == nullptr) {
+        return false;
+    }
+    ForkedChild child;
+    int firstReply = 0;
+    int length = 0;
+    const bool read = std::sscanf(handedOn, "%d %d %d%n", &child.pid, &child.replies, &firstReply, &length) == 3 &&
+                      handedOn[length] == '\0';
+    unsetenv(HANDED_ON); // for no process this one starts
+    if (!read) {
+        return false;
+    }
+    if (child.pid < 0) {
+        asking = {}; // the launcher could not start the box
+        return true;
+    }
+    siginfo_t state{};
+    struct stat pipeState {};
+    if (child.pid == 0 || waitid(P_PID, static_cast<id_t>(child.pid), &state, WEXITED | WNOHANG | WNOWAIT) != 0 ||
+        fstat(child.replies, &pipeState) != 0 || !S_ISFIFO(pipeState.st_mode)) {
+        return false;
+    }
+    fcntl(child.replies, F_SETFD, FD_CLOEXEC);
+    child.firstReply = static_cast<char>(firstReply);
+    asking = child;
+    return true;
+}
+
 } // namespace
+
+void handQuestionOn()
+{
+    if (asking.replies >= 0) {
+        fcntl(asking.replies, F_SETFD, 0); // kept across exec
+    }
+    char handedOn[64];
+    std::snprintf(handedOn, sizeof handedOn, "%d %d %d", static_cast<int>(asking.pid), asking.replies,
+                  static_cast<int>(asking.firstReply));
+    setenv(HANDED_ON, handedOn, 1);
+}
 
 // The box runs in a child process with a connection of its own, which
 // answers through a pipe, so that no X error, lost connection or other
@@ -64,6 +120,9 @@ void askInThisChild(int replies, void* context)
 // the box while it comes up.
 void showQuestion(const char* text, const char* caption, const char* displayName)
 {
+    if (takeOverHandedOnQuestion()) {
+        return;
+    }
     Question question{text, caption, displayName, getpid()};
     asking = startForkedChild(askInThisChild, &question);
 }

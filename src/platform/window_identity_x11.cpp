@@ -2,13 +2,12 @@
 // Class, process and icon of an X window.
 #include <climits>
 
-#include <GL/glx.h>
 #include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <unistd.h>
 
 #include "platform/icon_x11.h"
-#include "platform/window_identity.h"
 #include "platform/window_identity_x11.h"
 
 void introduceXWindow(Display* display, Window window)
@@ -34,12 +33,4 @@ void introduceXWindow(Display* display, Window window)
 
     XChangeProperty(display, window, XInternAtom(display, "_NET_WM_ICON", False), XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(KESTRABEL_ICON), static_cast<int>(KESTRABEL_ICON_LENGTH));
-}
-
-void introduceWindow()
-{
-    // GLUT keeps its X window to itself, but the current GLX drawable is it.
-    Display* display = glXGetCurrentDisplay();
-    introduceXWindow(display, glXGetCurrentDrawable());
-    XFlush(display);
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "support/child_process.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -58,6 +59,12 @@ ChildProcess startChild(const std::vector<std::string>& argv, const std::vector<
         close(out[0]);
         out[0] = -1;
     }
+    // Closed by the child's exec, or by its end: the moment it runs the
+    // program, without the time the fork of a large process takes.
+    int executing[2];
+    if (pipe2(executing, O_CLOEXEC) != 0) {
+        return {};
+    }
     ChildProcess child;
     child.pid = fork();
     if (child.pid == 0) {
@@ -75,7 +82,10 @@ ChildProcess startChild(const std::vector<std::string>& argv, const std::vector<
         dup2(err[1], STDERR_FILENO);
         // Only the standard descriptors, as from a shell: descriptors that
         // the test runner left open would count against a descriptor limit.
-        closefrom(3);
+        for (int fd = 3; fd < executing[1]; ++fd) {
+            close(fd);
+        }
+        closefrom(executing[1] + 1);
         for (const std::string& entry : environment) {
             putenv(const_cast<char*>(entry.c_str()));
         }
@@ -89,6 +99,12 @@ ChildProcess startChild(const std::vector<std::string>& argv, const std::vector<
     }
     close(out[1]);
     close(err[1]);
+    close(executing[1]);
+    char ignored = 0;
+    while (read(executing[0], &ignored, 1) < 0 && errno == EINTR) {
+    }
+    child.executed = std::chrono::steady_clock::now();
+    close(executing[0]);
     child.stdoutFd = out[0];
     child.stderrFd = err[0];
     for (const int fd : {child.stdoutFd, child.stderrFd}) {

@@ -2,6 +2,7 @@
 // Running the real program as a child process with its output in pipes.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -11,8 +12,9 @@ struct ChildProcess {
     pid_t pid = -1;
     int stdoutFd = -1;
     int stderrFd = -1;
-    std::string out; // standard output read so far
-    std::string err; // standard error read so far
+    std::string out;                                // standard output read so far
+    std::string err;                                // standard error read so far
+    std::chrono::steady_clock::time_point executed; // when it began to run the program
 };
 
 // Where a child's standard output goes.
@@ -23,7 +25,8 @@ enum class Output {
 };
 
 // Starts the program with the given arguments (argv[0] is the program) and
-// extra NAME=VALUE environment entries. The child dies with the test.
+// extra NAME=VALUE environment entries, and returns once the child runs it.
+// The child dies with the test.
 ChildProcess startChild(const std::vector<std::string>& argv, const std::vector<std::string>& environment = {},
                         Output output = Output::PIPE);
 
