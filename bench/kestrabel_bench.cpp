@@ -338,7 +338,7 @@ void startBareGlut(StartUp& times)
 std::vector<StartUp> startUps()
 {
     XDisplay* display = openTestDisplay();
-    std::vector<StartUp> rounds(quick ? 1 : 21);
+    std::vector<StartUp> rounds(quick ? 1 : 41);
     for (std::size_t round = 0; round < rounds.size(); ++round) {
         StartUp& times = rounds[round];
         for (const std::string& which :
@@ -544,14 +544,23 @@ int main(int argc, char** argv)
          "none, for information"});
 
     const std::vector<StartUp> starts = startUps();
-    const Spread boxRatio = spreadOf(
-        starts, [](const StartUp& s) { return s.toBox < 0.0 || s.xftFloor <= 0.0 ? -1.0 : s.toBox / s.xftFloor; });
-    const auto median = [&](double StartUp::*field) {
-        return spreadText("%.1f ms", spreadOf(starts, [&](const StartUp& s) { return s.*field; }));
+    const auto spreadOfField = [&](double StartUp::*field) {
+        return spreadOf(starts, [&](const StartUp& s) { return s.*field; });
     };
+    const auto median = [&](double StartUp::*field) { return spreadText("%.1f ms", spreadOfField(field)); };
+    // Judged on the ratio of the medians: each start-up's own noise, most of
+    // it fontconfig reading its configuration, is larger than any drift
+    // between two of a round, and the median of ratios of two such noisy
+    // figures reads high. The rounds' own ratios are shown too.
+    const Spread box = spreadOfField(&StartUp::toBox);
+    const Spread floor = spreadOfField(&StartUp::xftFloor);
+    const double boxRatio = box.median > 0.0 && floor.median > 0.0 ? box.median / floor.median : -1.0;
+    const Spread roundRatios = spreadOf(
+        starts, [](const StartUp& s) { return s.toBox < 0.0 || s.xftFloor <= 0.0 ? -1.0 : s.toBox / s.xftFloor; });
     rows.push_back({"start-up: exec to the box mapped with the focus, Kestrabel / the Xlib + Xft floor (to mapped)",
-                    spreadText("%.2f", boxRatio) + "; " + median(&StartUp::toBox) + " / " + median(&StartUp::xftFloor),
-                    "median at most 1.25", boxRatio.median >= 0.0 && boxRatio.median <= 1.25});
+                    format("%.2f", boxRatio) + " of the medians; " + median(&StartUp::toBox) + " / " +
+                        median(&StartUp::xftFloor) + "; in each round " + spreadText("%.2f", roundRatios),
+                    "ratio of the medians at most 1.25", boxRatio >= 0.0 && boxRatio <= 1.25});
     rows.push_back({"start-up floors: bare Xlib window; xmessage under LANG=C, exec to mapped",
                     median(&StartUp::xlibFloor) + "; " + median(&StartUp::xmessageToBox), "none, for information"});
     rows.push_back({"start-up: Kestrabel's No, pressed 300 ms after the box appeared, to the first frame",

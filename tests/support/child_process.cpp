@@ -6,10 +6,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <new>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -59,12 +61,20 @@ ChildProcess startChild(const std::vector<std::string>& argv, const std::vector<
         close(out[0]);
         out[0] = -1;
     }
-    // Closed by the child's exec, or by its end: the moment it runs the
-    // program, without the time the fork of a large process takes.
-    int executing[2];
-    if (pipe2(executing, O_CLOEXEC) != 0) {
+    // The child notes the moment of its exec in a page it shares with this
+    // process, which reads it once the exec, or the child's end, has closed
+    // the pipe: not when this process wakes to that, which can be late.
+    using Moment = std::chrono::steady_clock::time_point;
+    void* shared = mmap(nullptr, sizeof(Moment), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (shared == MAP_FAILED) {
         return {};
     }
+    int executing[2];
+    if (pipe2(executing, O_CLOEXEC) != 0) {
+        munmap(shared, sizeof(Moment));
+        return {};
+    }
+    auto* executed = new (shared) Moment;
     ChildProcess child;
     child.pid = fork();
     if (child.pid == 0) {
@@ -94,6 +104,7 @@ ChildProcess startChild(const std::vector<std::string>& argv, const std::vector<
             args.push_back(const_cast<char*>(word.c_str()));
         }
         args.push_back(nullptr);
+        *executed = std::chrono::steady_clock::now();
         execv(args[0], args.data());
         _exit(127);
     }
@@ -103,7 +114,8 @@ ChildProcess startChild(const std::vector<std::string>& argv, const std::vector<
     char ignored = 0;
     while (read(executing[0], &ignored, 1) < 0 && errno == EINTR) {
     }
-    child.executed = std::chrono::steady_clock::now();
+    child.executed = *executed;
+    munmap(shared, sizeof(Moment));
     close(executing[0]);
     child.stdoutFd = out[0];
     child.stderrFd = err[0];
