@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
 // The yes/no question on X11: the box (question_box_x11.cpp) runs in a
 // process of its own, which answers the program through a pipe.
+#include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 
 #include <fcntl.h>
 #include <sys/prctl.h>
@@ -65,6 +68,22 @@ void askInThisChild(int replies, void* context)
 // pipe and its first reply, as numbers.
 const char* const HANDED_ON = "KESTRABEL_QUESTION";
 
+// Reads the three numbers of a hand-over, which must be all of the text.
+bool readHandOver(const char* text, long (&numbers)[3])
+{
+    for (std::size_t i = 0; i < std::size(numbers); ++i) {
+        char* end = nullptr;
+        errno = 0;
+        numbers[i] = std::strtol(text, &end, 10);
+        const char expectedEnd = i + 1 < std::size(numbers) ? ' ' : '\0';
+        if (end == text || errno != 0 || *end != expectedEnd || numbers[i] < INT_MIN || numbers[i] > INT_MAX) {
+            return false;
+        }
+        text = end + 1;
+    }
+    return true;
+}
+
 // Takes over the question that the launcher handed on, if it did and what
 // it handed on is this process's: the box's process its child, the
 // descriptor a pipe. Anything else is ignored, and the program asks itself.
@@ -74,15 +93,15 @@ bool takeOverHandedOnQuestion()
     if (handedOn == nullptr) {
         return false;
     }
-    ForkedChild child;
-    int firstReply = 0;
-    int length = 0;
-    const bool read = std::sscanf(handedOn, "%d %d %d%n", &child.pid, &child.replies, &firstReply, &length) == 3 &&
-                      handedOn[length] == '\0';
+    long numbers[3] = {};
+    const bool read = readHandOver(handedOn, numbers);
     unsetenv(HANDED_ON); // for no process this one starts
     if (!read) {
         return false;
     }
+    ForkedChild child;
+    child.pid = static_cast<pid_t>(numbers[0]);
+    child.replies = static_cast<int>(numbers[1]);
     if (child.pid < 0) {
         asking = {}; // the launcher could not start the box
         return true;
@@ -94,7 +113,7 @@ bool takeOverHandedOnQuestion()
         return false;
     }
     fcntl(child.replies, F_SETFD, FD_CLOEXEC);
-    child.firstReply = static_cast<char>(firstReply);
+    child.firstReply = static_cast<char>(numbers[2]);
     asking = child;
     return true;
 }
