@@ -25,6 +25,7 @@ struct WatchedWindow {
     std::optional<Clock::time_point> mapped, focused;
     bool destroyed = false;
     int width = 0, height = 0;
+    Damage damage = None; // the one that reports its frames
     std::vector<Frame> frames;
 };
 
@@ -83,7 +84,7 @@ void handle(StartWatch* watch, const XEvent& event, Clock::time_point now)
             watched.height = event.xcreatewindow.height;
             XSelectInput(watch->display, window, FocusChangeMask | StructureNotifyMask);
             // Every damaged area is reported, so each frame is seen.
-            XDamageCreate(watch->display, window, XDamageReportRawRectangles);
+            watched.damage = XDamageCreate(watch->display, window, XDamageReportRawRectangles);
         }
         return;
     case MapNotify:
@@ -118,6 +119,13 @@ void handle(StartWatch* watch, const XEvent& event, Clock::time_point now)
         if (event.type == watch->damageEvent + XDamageNotify) {
             const auto& damage = reinterpret_cast<const XDamageNotifyEvent&>(event);
             const auto found = watch->windows.find(damage.drawable);
+            if (found != watch->windows.end() && damage.damage != found->second.damage) {
+                // Made for a window read of late, when the next window with
+                // its number was already there: it would count each frame
+                // of that one twice.
+                XDamageDestroy(watch->display, damage.damage);
+                return;
+            }
             // A swap puts one image, reported as one rectangle, stamped
             // when the server drew it however late the watch reads it.
             if (found != watch->windows.end() && damage.more == False) {
