@@ -160,8 +160,19 @@ void openFonts(QuestionBox& box)
     // 10 and 18 points at 96 dots per inch.
     std::snprintf(name, sizeof name, "sans-serif:pixelsize=%.2f", 10.0 * 96.0 / 72.0 * box.scale);
     box.textFont = openXftFont(box.display, box.screen, name);
-    std::snprintf(name, sizeof name, "sans-serif:bold:pixelsize=%.2f", 18.0 * 96.0 / 72.0 * box.scale);
-    box.iconFont = openXftFont(box.display, box.screen, name);
+    if (box.textFont != nullptr) {
+        // The mark's font is the text's face at its own size, emboldened:
+        // fontconfig need not search its fonts a second time.
+        FcPattern* mark = FcPatternDuplicate(box.textFont->pattern);
+        FcPatternDel(mark, FC_PIXEL_SIZE);
+        FcPatternAddDouble(mark, FC_PIXEL_SIZE, 18.0 * 96.0 / 72.0 * box.scale);
+        FcPatternDel(mark, FC_EMBOLDEN);
+        FcPatternAddBool(mark, FC_EMBOLDEN, FcTrue);
+        box.iconFont = XftFontOpenPattern(box.display, mark); // owns mark once open
+        if (box.iconFont == nullptr) {
+            FcPatternDestroy(mark);
+        }
+    }
     if ((box.textFont == nullptr || box.iconFont == nullptr) && box.coreFont == nullptr) {
         box.coreFont = XLoadQueryFont(box.display, "fixed");
     }
