@@ -250,6 +250,40 @@ TEST_F(QuestionBox, TabVisiblyMovesTheFocusAndBack)
     EXPECT_EQ(answer(), NO_ANSWER);
 }
 
+// The icon at the top left, 32 pixels at 16 from the edges, is a blue disc
+// with a white question mark, smoothed as the text is: shades between the
+// two round the mark's edges.
+TEST_F(QuestionBox, ShowsABlueQuestionIconWithASmoothWhiteMark)
+{
+    constexpr std::uint32_t ICON_BLUE = 0x1E64C8;
+    constexpr int SHIFTS[] = {16, 8, 0};
+    ASSERT_NO_FATAL_FAILURE(ask());
+    ASSERT_TRUE(buttons()) << "no buttons drawn";
+    const Image picture = captureWindow(display, box);
+    const std::uint32_t background = picture.at(1, 1);
+    const auto channel = [](std::uint32_t pixel, int shift) { return (pixel >> shift) & 0xFFU; };
+    int blue = 0;
+    int white = 0;
+    int between = 0;
+    for (int y = 16; y < 48; ++y) {
+        for (int x = 16; x < 48; ++x) {
+            const std::uint32_t pixel = picture.at(x, y);
+            // Each channel between the blue's and white's.
+            const bool shade = std::all_of(std::begin(SHIFTS), std::end(SHIFTS), [&](int shift) {
+                return channel(pixel, shift) >= channel(ICON_BLUE, shift);
+            });
+            blue += pixel == ICON_BLUE ? 1 : 0;
+            white += pixel == WHITE ? 1 : 0;
+            between += pixel != ICON_BLUE && pixel != WHITE && pixel != background && shade ? 1 : 0;
+        }
+    }
+    EXPECT_GT(blue, 500) << "no blue disc";
+    EXPECT_GT(white, 20) << "no white mark";
+    EXPECT_GT(between, 10) << "the mark is not smoothed";
+    tapKey(display, XK_n);
+    EXPECT_EQ(answer(), NO_ANSWER);
+}
+
 // With fontconfig finding no font at all, the box falls back to X's core
 // "fixed" font, which lays it out narrower, and still works.
 TEST_F(QuestionBox, WithoutXftFontsUsesTheCoreFont)
