@@ -223,39 +223,46 @@ std::optional<Clock::time_point> whenShown(StartWatch* watch, const std::string&
     });
 }
 
+namespace {
+
+// The times of the frames of the given size (any for 0 x 0) that the window
+// titled title received after the time given, of those read so far. The
+// title is known once the window is mapped; its frames may have come in
+// before that was read.
+std::vector<Clock::time_point> framesOf(const StartWatch* watch, const std::string& title, Clock::time_point after,
+                                        int width, int height)
+{
+    std::vector<Clock::time_point> times;
+    for (const auto& [window, watched] : watch->windows) {
+        if (!watched.mapped || watched.title != title) {
+            continue;
+        }
+        for (const Frame& frame : watched.frames) {
+            if (frame.time >= after && (width == 0 || (frame.width == width && frame.height == height))) {
+                times.push_back(frame.time);
+            }
+        }
+    }
+    return times;
+}
+
+} // namespace
+
 std::optional<Clock::time_point> whenDrawn(StartWatch* watch, const std::string& title, Clock::time_point after,
                                            int width, int height, int timeoutMs)
 {
     return waitFor(watch, timeoutMs, [&]() -> std::optional<Clock::time_point> {
-        for (auto& [window, watched] : watch->windows) {
-            // The title is known once the window is mapped; its frames
-            // may have come in before that was read.
-            if (!watched.mapped || watched.title != title) {
-                continue;
-            }
-            for (const Frame& frame : watched.frames) {
-                if (frame.time >= after && (width == 0 || (frame.width == width && frame.height == height))) {
-                    return frame.time;
-                }
-            }
+        const std::vector<Clock::time_point> frames = framesOf(watch, title, after, width, height);
+        if (frames.empty()) {
+            return std::nullopt;
         }
-        return std::nullopt;
+        return *std::min_element(frames.begin(), frames.end());
     });
 }
 
 std::vector<Clock::time_point> framesSince(StartWatch* watch, const std::string& title, Clock::time_point after)
 {
-    std::vector<Clock::time_point> times;
-    for (const auto& [window, watched] : watch->windows) {
-        if (watched.mapped && watched.title == title) {
-            for (const Frame& frame : watched.frames) {
-                if (frame.time >= after) {
-                    times.push_back(frame.time);
-                }
-            }
-        }
-    }
-    return times;
+    return framesOf(watch, title, after, 0, 0);
 }
 
 void catchUp(StartWatch* watch)
