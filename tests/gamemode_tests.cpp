@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include "support/running_program.h"
 #include "support/wait.h"
 #include "support/window_identity.h"
+#include "support/x_relay.h"
 
 namespace {
 
@@ -22,6 +24,10 @@ const std::pair<int, int> FULL_SCREEN{640, 480};
 const std::pair<int, int> OTHER_DESKTOP{800, 600}; // a desktop mode the user may choose
 
 auto* const dummyXorg = dynamic_cast<DummyXorg*>(testing::AddGlobalTestEnvironment(new DummyXorg));
+
+// How late the server reads the program's requests where a test asks for
+// it: far longer than the program takes from its last request to its end.
+constexpr std::chrono::milliseconds REQUESTS_READ_LATE{100};
 
 // freeglut's game-mode surface: a bare override-redirect window.
 const std::string GAME_MODE_TITLE = "FREEGLUT";
@@ -57,16 +63,6 @@ bool inSignalSet(pid_t pid, const std::string& field, int signalNumber)
     return false;
 }
 
-// The state letter of a process as /proc shows it (R, S, T, Z...), or 0.
-char processState(pid_t pid)
-{
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    std::getline(stat, line);
-    const std::size_t end = line.rfind(')');
-    return end != std::string::npos && end + 2 < line.size() ? line[end + 2] : '\0';
-}
-
 class GameMode : public testing::Test {
 protected:
     // Ends the program by SIGTERM, so that the next test on this server
@@ -97,6 +93,15 @@ protected:
         }
         closeProgram(program);
         EXPECT_TRUE(noProcessOfOursLeft()) << "a process of the program's is left";
+    }
+
+    // Starts the program on a relay to the server, which can hold its
+    // requests back.
+    void startThroughRelay()
+    {
+        relay = std::make_unique<XRelay>(dummyXorg->display(), dummyXorg->serverPid());
+        ASSERT_FALSE(relay->display().empty()) << "the relay did not start";
+        program = startProgram({}, {"DISPLAY=" + relay->display()});
     }
 
     // Starts the program, unless the test has, answers Yes and waits until
@@ -152,6 +157,7 @@ protected:
         return ended;
     }
 
+    std::unique_ptr<XRelay> relay; // the program's way to the server, if not direct
     RunningProgram program;
     std::vector<RunningProgram> others;    // further instances, ended by SIGTERM
     pid_t guardian = 0;                    // the program's guardian of the desktop's mode
@@ -231,16 +237,19 @@ INSTANTIATE_TEST_SUITE_P(Signals, GameModeSignal,
 class GameModeSignalUnguarded : public GameModeSignal {};
 
 // INT, TERM and HUP once the guardian is gone: the program gives the mode
-// back itself, then ends by the signal. The program is stopped while the
+// back itself, then ends by the signal, even on a server that reads its
+// last requests only once it has gone. The program is stopped while the
 // guardian dies and the signal comes, so that it meets both at once when
 // it goes on.
 TEST_P(GameModeSignalUnguarded, TheProgramRestoresTheModeItselfAndEndsByTheSignal)
 {
+    ASSERT_NO_FATAL_FAILURE(startThroughRelay());
     ASSERT_NO_FATAL_FAILURE(enterFullScreen());
     kill(program.child.pid, SIGSTOP);
     kill(guardian, SIGKILL);
     ASSERT_TRUE(waitUntil([&] { return processState(guardian) == 'Z'; })) << "the guardian did not end";
     guardian = 0; // the program, or this process after it, reaps it
+    relay->holdRequests(REQUESTS_READ_LATE);
     kill(program.child.pid, GetParam());
     kill(program.child.pid, SIGCONT);
     const int status = waitChild(program.child);
@@ -425,11 +434,14 @@ public:
     }
 
     // A window manager's close ends the program as GLUT does, with status
-    // 0; the program gives the mode back itself, with its guardian stopped.
+    // 0; the program gives the mode back itself, with its guardian stopped,
+    // on a server that reads its last requests only once it has gone.
     void closedByTheWindowManager()
     {
+        ASSERT_NO_FATAL_FAILURE(startThroughRelay());
         ASSERT_NO_FATAL_FAILURE(enterFullScreen());
         kill(guardian, SIGSTOP);
+        relay->holdRequests(REQUESTS_READ_LATE);
         sendDeleteWindow(program.display, program.window);
         const int status = waitChild(program.child);
         EXPECT_EQ(exitCode(status), 0) << "wait status " << status;

@@ -11,6 +11,7 @@
 #include "arm/arm.h"
 #include "platform/desktop_guard.h"
 #include "platform/ending_signals.h"
+#include "platform/game_mode.h"
 #include "platform/question.h"
 #include "platform/window_identity.h"
 
@@ -29,7 +30,7 @@ void endOnClose()
     if (glutGameModeGet(GLUT_GAME_MODE_ACTIVE) == 0) {
         return;
     }
-    glutLeaveGameMode();
+    leaveGameMode();
     flushConsole();
     std::_Exit(0);
 }
@@ -39,7 +40,7 @@ void endOnClose()
 // wrong mode.
 void leaveForWindow()
 {
-    glutLeaveGameMode();
+    leaveGameMode();
     forgetDesktopGuard();
     releaseEndingSignals();
     const int signalNumber = caughtEndingSignal();
@@ -92,7 +93,7 @@ void stepInGameMode()
 {
     const int signalNumber = caughtEndingSignal();
     if (signalNumber != 0) {
-        glutLeaveGameMode();
+        leaveGameMode();
         endBySignal(signalNumber);
     }
     if (!desktopModeGuarded()) {

@@ -8,6 +8,7 @@
 #include "app/app.h"
 #include "app/flags.h"
 #include "arm/arm.h"
+#include "platform/game_mode.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ void handleKey(unsigned char key, int /*x*/, int /*y*/)
 void quitProgram()
 {
     if (fullScreen) {
-        glutLeaveGameMode();
+        leaveGameMode();
     }
     std::printf("\nAuteur: Elvarin Quessadel\nhttps://quessadel.example/\n");
     flushConsole();

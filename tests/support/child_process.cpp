@@ -177,6 +177,15 @@ pid_t childProcessOf(pid_t parent)
     return children.empty() ? 0 : children.front();
 }
 
+char processState(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const std::size_t end = line.rfind(')');
+    return end != std::string::npos && end + 2 < line.size() ? line[end + 2] : '\0';
+}
+
 void stopChild(ChildProcess& child)
 {
     if (child.pid > 0) {

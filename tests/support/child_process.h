@@ -43,6 +43,9 @@ pid_t childProcessOf(pid_t parent);
 // All child processes of parent, ended ones not yet waited for among them.
 std::vector<pid_t> childProcessesOf(pid_t parent);
 
+// The state letter of a process as /proc shows it (R, S, T, Z...), or 0.
+char processState(pid_t pid);
+
 // Kills the child if it still runs and reaps it.
 void stopChild(ChildProcess& child);
 

@@ -22,6 +22,9 @@ public:
     // The server's process, a child of the test's.
     pid_t serverPid() const { return server.pid; }
 
+    // The server's display, ":N".
+    const std::string& display() const { return server.display; }
+
 private:
     XServer server;
     std::string logs;
