@@ -95,6 +95,7 @@ protected:
         // What a test may have changed, put back even when it stopped early.
         setRootResources(display, nullptr);
         setRootWindowReference(display, "_NET_SUPPORTING_WM_CHECK", 0);
+        setRootWindowReference(display, "_NET_SUPPORTED", 0);
         unsetenv("FONTCONFIG_FILE");
         closeTestDisplay(display);
     }
@@ -374,6 +375,25 @@ TEST_F(QuestionBox, TakesTheFocusFromAWindowManagerThatDoesNotActivate)
 {
     const XWindow check = pretendWindowManager(display);
     ASSERT_NO_FATAL_FAILURE(ask());
+    tapKey(display, XK_Escape);
+    EXPECT_EQ(answer(), NO_ANSWER);
+    destroyWindow(display, check);
+}
+
+// A window manager that takes activation requests is asked with a real
+// server time: one of 0 is what window managers refuse as a buggy client's.
+// This one activates nothing, so the test gives the focus itself.
+TEST_F(QuestionBox, AsksAWindowManagerThatActivatesWithARealTime)
+{
+    const XWindow check = pretendWindowManager(display, {"_NET_ACTIVE_WINDOW"});
+    child = askInChild(displayName);
+    const std::vector<long> request = waitForRootMessage(display, "_NET_ACTIVE_WINDOW");
+    ASSERT_EQ(request.size(), 5U) << "no activation request";
+    EXPECT_EQ(request[0], 1) << "not from an application";
+    EXPECT_NE(request[1], 0) << "no time";
+    box = waitForWindow(display, QUESTION_TITLE);
+    focusWindow(display, box);
+    ASSERT_TRUE(waitForFocus(display, box));
     tapKey(display, XK_Escape);
     EXPECT_EQ(answer(), NO_ANSWER);
     destroyWindow(display, check);

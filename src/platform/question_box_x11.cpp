@@ -438,7 +438,9 @@ bool showWindow(QuestionBox& box)
         activate.xclient.message_type = atom(box, "_NET_ACTIVE_WINDOW");
         activate.xclient.format = 32;
         activate.xclient.data.l[0] = 1; // from an application
-        activate.xclient.data.l[1] = CurrentTime;
+        // A real time, of now: a request without one (0) is what window
+        // managers take for a buggy client's, and may refuse.
+        activate.xclient.data.l[1] = static_cast<long>(serverTime(box));
         XSendEvent(box.display, RootWindow(box.display, box.screen), False,
                    SubstructureRedirectMask | SubstructureNotifyMask, &activate);
     } else {

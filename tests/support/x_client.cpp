@@ -493,14 +493,49 @@ void mapWindow(Display* display, XWindow window)
     XSync(display, False);
 }
 
-XWindow pretendWindowManager(Display* display)
+XWindow pretendWindowManager(Display* display, const std::vector<const char*>& supported)
 {
-    const Window check = XCreateSimpleWindow(display, DefaultRootWindow(display), -1, -1, 1, 1, 0, 0, 0);
+    const Window root = DefaultRootWindow(display);
+    const Window check = XCreateSimpleWindow(display, root, -1, -1, 1, 1, 0, 0, 0);
     const Atom name = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
     XChangeProperty(display, check, name, XA_WINDOW, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&check), 1);
+    std::vector<Atom> hints;
+    for (const char* hint : supported) {
+        hints.push_back(XInternAtom(display, hint, False));
+    }
+    const Atom list = XInternAtom(display, "_NET_SUPPORTED", False);
+    if (hints.empty()) {
+        XDeleteProperty(display, root, list);
+    } else {
+        XChangeProperty(display, root, list, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(hints.data()), static_cast<int>(hints.size()));
+    }
+    // Requests to a window manager come as client messages to the root.
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display, root, &attributes);
+    XSelectInput(display, root, attributes.your_event_mask | SubstructureNotifyMask);
     setRootWindowReference(display, "_NET_SUPPORTING_WM_CHECK", check);
     return check;
+}
+
+std::vector<long> waitForRootMessage(Display* display, const char* type, int timeoutMs)
+{
+    const Atom wanted = XInternAtom(display, type, False);
+    std::vector<long> data;
+    waitUntil(
+        [&] {
+            // A request names the window it is about, not the root.
+            XEvent event;
+            while (data.empty() && XCheckTypedEvent(display, ClientMessage, &event) != 0) {
+                if (event.xclient.message_type == wanted) {
+                    data.assign(event.xclient.data.l, event.xclient.data.l + 5);
+                }
+            }
+            return !data.empty();
+        },
+        timeoutMs);
+    return data;
 }
 
 void setRootWindowReference(Display* display, const char* property, XWindow window)

@@ -194,8 +194,13 @@ void mapWindow(XDisplay* display, XWindow window);
 // Sets a root window property naming a window, or deletes it for 0.
 void setRootWindowReference(XDisplay* display, const char* property, XWindow window);
 // Names a new window of this client as the window manager's check window,
-// as a window manager that supports nothing else would; returns it.
-XWindow pretendWindowManager(XDisplay* display);
+// as a window manager would that supports the named hints (_NET_SUPPORTED)
+// and nothing else, listening to the requests sent to it; returns it.
+XWindow pretendWindowManager(XDisplay* display, const std::vector<const char*>& supported = {});
+// After pretendWindowManager: waits up to timeoutMs for a request of the
+// type sent to the root window, and returns its five data items; empty
+// when none came.
+std::vector<long> waitForRootMessage(XDisplay* display, const char* type, int timeoutMs = 5000);
 
 // Makes the server send the whole window an Expose, so GLUT redraws it.
 // GLUT's windows have no background, so the server itself paints nothing.
