@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The picture of the arm, drawn by drawScene under setupView and read back
 // from the X server.
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -63,6 +64,35 @@ TEST_P(ScenePicture, FullScreenPictureIsTheWindowPictureEnlarged)
     EXPECT_NEAR(large.right, mapX(small.right), 2);
     EXPECT_NEAR(large.bottom, mapY(small.bottom), 2);
     EXPECT_NEAR(large.top, mapY(small.top), 2);
+}
+
+// Where full screen is a window of another size, it shows the 640x480
+// picture enlarged to the largest 4:3 area the window holds, centred, and
+// nothing outside that area.
+TEST_P(ScenePicture, EnlargedViewIsTheFullScreenPictureScaledAndCentred)
+{
+    struct Window {
+        int width, height;
+        double scale, left, bottom; // of the 4:3 area
+    };
+    setPose(GetParam().angles);
+    // Drawn twice: the first frame after a resize may still be drawn into
+    // a buffer of the old size.
+    renderScene(640, 480);
+    const Box fullScreen = litBox(renderScene(640, 480));
+    for (const Window window : {Window{900, 600, 1.25, 50, 0}, Window{600, 650, 0.9375, 0, 100}}) {
+        SCOPED_TRACE(window.width);
+        renderScene(window.width, window.height);
+        setupEnlargedView(window.width, window.height, 640, 480);
+        drawScene();
+        const Box enlarged = litBox(readFrame());
+        const auto mapX = [&](int x) { return window.left + (x + 0.5) * window.scale - 0.5; };
+        const auto mapY = [&](int y) { return window.bottom + (y + 0.5) * window.scale - 0.5; };
+        EXPECT_NEAR(enlarged.left, mapX(fullScreen.left), 2);
+        EXPECT_NEAR(enlarged.right, mapX(fullScreen.right), 2);
+        EXPECT_NEAR(enlarged.bottom, std::max(window.bottom, mapY(fullScreen.bottom)), 2);
+        EXPECT_NEAR(enlarged.top, mapY(fullScreen.top), 2);
+    }
 }
 
 TEST_P(ScenePicture, WithoutAntialiasingEveryPixelIsWhiteOrBlack)

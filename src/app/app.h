@@ -15,8 +15,16 @@ void showFullScreenQuestion(const char* displayName);
 const char* questionDisplay();
 
 // Takes the answer to that question and, on Yes, enters the 640x480 game
-// mode where the display can; sets fullScreen accordingly.
+// mode where the display can, or where the video mode cannot really switch
+// (Xwayland) opens a full-screen window; sets fullScreen accordingly.
 void chooseFullScreen();
+
+// Reshape callback while full screen: the view of the 640x480 game mode,
+// in a full-screen window enlarged to the window's height and centred.
+void setupFullScreenView(int width, int height);
+
+// Leaves full screen: game mode gives the desktop its video mode back.
+void leaveFullScreen();
 
 // Idle callback in game mode: steps the animation; once an ending signal
 // has been recorded, restores the video mode and ends as that signal
@@ -36,7 +44,7 @@ void setDrawingState();
 
 // Registers the callbacks on the current surface: the display, idle,
 // reshape and keyboard callbacks, in that order, with the idle step of
-// game mode when full screen.
+// game mode in game mode and the full-screen view when full screen.
 void registerCallbacks();
 
 // Writes what was printed on to the console, or to the pipe or file that

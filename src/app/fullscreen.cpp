@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The start-up question and full-screen game mode, from the switch into it
-// to every way out of it.
+// The start-up question and full screen, from the way into it to every
+// way out of it: GLUT's game mode, or a full-screen window where the video
+// mode cannot really switch.
 #include <cstdio>
 #include <cstdlib>
 
@@ -19,6 +20,14 @@ namespace {
 
 constexpr int FULL_SCREEN_WIDTH = 640;
 constexpr int FULL_SCREEN_HEIGHT = 480;
+
+// How the picture fills the screen while fullScreen is true.
+enum class FullScreenWay {
+    GAME_MODE, // GLUT's game mode, the video mode switched and guarded
+    WINDOW,    // a full-screen window showing the game mode's picture
+};
+
+FullScreenWay fullScreenWay = FullScreenWay::GAME_MODE;
 
 // Close callback of the game-mode window. A window manager's close
 // (WM_DELETE_WINDOW) ends the program as GLUT's own handling does, with
@@ -55,6 +64,15 @@ void leaveForWindow()
     registerCallbacks();
 }
 
+// Opens the window that the window manager is asked to make cover the
+// screen, where it shows the game mode's picture.
+void openFullScreenWindow()
+{
+    fullScreenWay = FullScreenWay::WINDOW;
+    openWindow();
+    glutFullScreen();
+}
+
 } // namespace
 
 void chooseFullScreen()
@@ -63,6 +81,10 @@ void chooseFullScreen()
         fullScreen = awaitAnswer();
     }
     if (!fullScreen) {
+        return;
+    }
+    if (!gameModeSwitchesVideoMode(questionDisplay())) {
+        openFullScreenWindow();
         return;
     }
 
@@ -101,4 +123,21 @@ void stepInGameMode()
         return;
     }
     stepAnimation();
+}
+
+void setupFullScreenView(int width, int height)
+{
+    if (fullScreenWay == FullScreenWay::GAME_MODE) {
+        setupView(width, height);
+        return;
+    }
+    setupEnlargedView(width, height, FULL_SCREEN_WIDTH, FULL_SCREEN_HEIGHT);
+}
+
+void leaveFullScreen()
+{
+    // A full-screen window changed nothing to give back.
+    if (fullScreenWay == FullScreenWay::GAME_MODE) {
+        leaveGameMode();
+    }
 }

@@ -8,7 +8,6 @@
 #include "app/app.h"
 #include "app/flags.h"
 #include "arm/arm.h"
-#include "platform/game_mode.h"
 
 namespace {
 
@@ -50,7 +49,7 @@ void handleKey(unsigned char key, int /*x*/, int /*y*/)
 void quitProgram()
 {
     if (fullScreen) {
-        leaveGameMode();
+        leaveFullScreen();
     }
     std::printf("\nAuteur: Elvarin Quessadel\nhttps://quessadel.example/\n");
     flushConsole();

@@ -68,7 +68,7 @@ void setDrawingState()
 void registerCallbacks()
 {
     glutDisplayFunc(drawScene);
-    glutIdleFunc(fullScreen ? stepInGameMode : stepAnimation);
-    glutReshapeFunc(setupView);
+    glutIdleFunc(glutGameModeGet(GLUT_GAME_MODE_ACTIVE) != 0 ? stepInGameMode : stepAnimation);
+    glutReshapeFunc(fullScreen ? setupFullScreenView : setupView);
     glutKeyboardFunc(handleKey);
 }

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The projection and the fixed camera.
+#include <algorithm>
+
 #include <GL/freeglut.h>
 
 #include "arm/arm.h"
@@ -21,4 +23,13 @@ void setupView(int width, int height)
     glLoadIdentity();
     glTranslatef(-1.6F, -1.7F, -5.2F);
     glRotatef(-30.0F, 0.0F, 1.0F, 0.0F);
+}
+
+void setupEnlargedView(int windowWidth, int windowHeight, int width, int height)
+{
+    setupView(width, height);
+    // Clearing still blackens the window outside this area.
+    const int shownHeight = std::min(windowHeight, windowWidth * height / width);
+    const int shownWidth = shownHeight * width / height;
+    glViewport((windowWidth - shownWidth) / 2, (windowHeight - shownHeight) / 2, shownWidth, shownHeight);
 }

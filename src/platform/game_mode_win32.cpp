@@ -1,9 +1,14 @@
 // SPDX-License-Identifier: MIT
-// Leaving game mode on Windows, where the switch back to the desktop's
-// mode (ChangeDisplaySettings) is done when GLUT's call returns.
+// Game mode on Windows, which switches the video mode for real
+// (ChangeDisplaySettings), and back when GLUT's call returns.
 #include <GL/freeglut.h>
 
 #include "platform/game_mode.h"
+
+bool gameModeSwitchesVideoMode(const char* /*displayName*/)
+{
+    return true;
+}
 
 void leaveGameMode()
 {
