@@ -96,17 +96,8 @@ ChildProcess startChild(const std::vector<std::string>& argv, const std::vector<
             close(fd);
         }
         closefrom(executing[1] + 1);
-        for (const std::string& entry : environment) {
-            putenv(const_cast<char*>(entry.c_str()));
-        }
-        std::vector<char*> args;
-        for (const std::string& word : argv) {
-            args.push_back(const_cast<char*>(word.c_str()));
-        }
-        args.push_back(nullptr);
         *executed = std::chrono::steady_clock::now();
-        execv(args[0], args.data());
-        _exit(127);
+        execCommand(argv, environment);
     }
     close(out[1]);
     close(err[1]);
@@ -125,6 +116,20 @@ ChildProcess startChild(const std::vector<std::string>& argv, const std::vector<
         }
     }
     return child;
+}
+
+void execCommand(const std::vector<std::string>& argv, const std::vector<std::string>& environment)
+{
+    for (const std::string& entry : environment) {
+        putenv(const_cast<char*>(entry.c_str()));
+    }
+    std::vector<char*> args;
+    for (const std::string& word : argv) {
+        args.push_back(const_cast<char*>(word.c_str()));
+    }
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
 }
 
 void drainOutput(ChildProcess& child)

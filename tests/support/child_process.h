@@ -30,6 +30,11 @@ enum class Output {
 ChildProcess startChild(const std::vector<std::string>& argv, const std::vector<std::string>& environment = {},
                         Output output = Output::PIPE);
 
+// In a forked child: adds the NAME=VALUE environment entries and runs the
+// command (argv[0] found on PATH); ends the child with status 127 when it
+// cannot.
+[[noreturn]] void execCommand(const std::vector<std::string>& argv, const std::vector<std::string>& environment);
+
 // Reads whatever the child has written so far, without blocking.
 void drainOutput(ChildProcess& child);
 

@@ -1,0 +1,359 @@
+// SPDX-License-Identifier: MIT
+#include "support/wayland_desktop.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <fcntl.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <X11/Xlib.h>
+
+#include "support/child_process.h"
+#include "support/wait.h"
+
+namespace {
+
+// sway refuses to run as root: as root the tests run it as nobody.
+constexpr uid_t SWAY_USER = 65534;
+
+bool executable(const std::string& path)
+{
+    return access(path.c_str(), X_OK) == 0;
+}
+
+void writeFile(const std::string& path, const std::string& text, mode_t mode = 0644)
+{
+    std::ofstream(path) << text;
+    chmod(path.c_str(), mode);
+}
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// The command line of a process, one word an entry.
+std::vector<std::string> commandLine(pid_t pid)
+{
+    std::vector<std::string> words;
+    std::string word;
+    std::ifstream file("/proc/" + std::to_string(pid) + "/cmdline");
+    while (std::getline(file, word, '\0')) {
+        words.push_back(word);
+    }
+    return words;
+}
+
+std::vector<pid_t> descendantsOf(pid_t pid)
+{
+    std::vector<pid_t> found = childProcessesOf(pid);
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        for (const pid_t child : childProcessesOf(found[i])) {
+            found.push_back(child);
+        }
+    }
+    return found;
+}
+
+// Finds the compositor's Xwayland and notes its display and authority file.
+bool findXwayland(WaylandDesktop& desktop)
+{
+    for (const pid_t process : descendantsOf(desktop.pid)) {
+        const std::vector<std::string> words = commandLine(process);
+        if (words.empty() || std::filesystem::path(words[0]).filename() != "Xwayland") {
+            continue;
+        }
+        for (std::size_t i = 1; i < words.size(); ++i) {
+            if (words[i].starts_with(':')) {
+                desktop.xDisplay = words[i];
+            } else if (words[i] == "-auth" && i + 1 < words.size()) {
+                desktop.xAuthority = words[i + 1];
+            }
+        }
+        return !desktop.xDisplay.empty();
+    }
+    return false;
+}
+
+// weston starts its Xwayland at the first X client, and says where it waits.
+bool readWestonDisplay(WaylandDesktop& desktop)
+{
+    const std::string log = readFile(desktop.directory + "/weston.log");
+    const std::string said = "xserver listening on display ";
+    const std::size_t at = log.find(said);
+    if (at == std::string::npos) {
+        return false;
+    }
+    const std::size_t end = log.find_first_of(" \n", at + said.size());
+    desktop.xDisplay = log.substr(at + said.size(), end - at - said.size());
+    return true;
+}
+
+// Whether the Xwayland takes clients now.
+bool xwaylandAnswers(const WaylandDesktop& desktop)
+{
+    Display* display = XOpenDisplay(desktop.xDisplay.c_str());
+    if (display != nullptr) {
+        XCloseDisplay(display);
+    }
+    return display != nullptr;
+}
+
+pid_t startCompositor(const WaylandDesktop& desktop, const std::vector<std::string>& argv,
+                      const std::vector<std::string>& environment)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        setpgid(0, 0);
+        const int log = open((desktop.directory + "/compositor.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int devNull = open("/dev/null", O_RDWR);
+        dup2(devNull, STDIN_FILENO);
+        dup2(log, STDOUT_FILENO);
+        dup2(log, STDERR_FILENO);
+        closefrom(3);
+        // Nested in no other desktop, unless told.
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        execCommand(argv, environment);
+    }
+    return pid;
+}
+
+// The command and environment that start each compositor headless.
+void startMutter(WaylandDesktop& desktop, const std::string& runtime)
+{
+    desktop.pid = startCompositor(desktop,
+                                  {"dbus-run-session", "--", "mutter", "--headless", "--wayland", "--virtual-monitor",
+                                   std::to_string(desktop.width) + "x" + std::to_string(desktop.height),
+                                   "--wayland-display", "kestrabel-mutter"},
+                                  {"XDG_RUNTIME_DIR=" + runtime});
+}
+
+void startSway(WaylandDesktop& desktop, const std::string& runtime)
+{
+    // Xwayland lets in only the clients of its own user unless told to let
+    // in any: the program and the test run as root.
+    const std::string xwayland = desktop.directory + "/xwayland";
+    writeFile(xwayland, "#!/bin/sh\nexec Xwayland \"$@\" -ac\n", 0755);
+    writeFile(desktop.directory + "/config", "xwayland force\noutput HEADLESS-1 resolution " +
+                                                 std::to_string(desktop.width) + "x" + std::to_string(desktop.height) +
+                                                 "\n");
+    std::vector<std::string> argv{"sway", "-c", desktop.directory + "/config"};
+    if (geteuid() == 0 && chown(runtime.c_str(), SWAY_USER, SWAY_USER) == 0) {
+        const std::string user = std::to_string(SWAY_USER);
+        argv.insert(argv.begin(), {"setpriv", "--reuid=" + user, "--regid=" + user, "--clear-groups"});
+    }
+    desktop.pid = startCompositor(desktop, argv,
+                                  {"XDG_RUNTIME_DIR=" + runtime, "HOME=" + desktop.directory, "WLR_BACKENDS=headless",
+                                   "WLR_RENDERER=pixman", "WLR_LIBINPUT_NO_DEVICES=1", "WLR_XWAYLAND=" + xwayland});
+}
+
+void startWeston(WaylandDesktop& desktop, const std::string& runtime)
+{
+    // Its X11 backend gives it a seat, which its headless one lacks: its
+    // output is a window on an X server of the test's.
+    desktop.host = startXServer({"Xvfb", "-screen", "0",
+                                 std::to_string(desktop.width) + "x" + std::to_string(desktop.height) + "x24",
+                                 "-nolisten", "tcp", "-noreset"});
+    if (desktop.host.display.empty()) {
+        return;
+    }
+    desktop.pid =
+        startCompositor(desktop,
+                        {"weston", "--backend=x11-backend.so", "--use-pixman", "--xwayland",
+                         "--socket=kestrabel-weston", "--width=" + std::to_string(desktop.width),
+                         "--height=" + std::to_string(desktop.height), "--log=" + desktop.directory + "/weston.log"},
+                        {"XDG_RUNTIME_DIR=" + runtime, "DISPLAY=" + desktop.host.display});
+}
+
+void startKwin(WaylandDesktop& desktop, const std::string& runtime)
+{
+    // The installed binary carries file capabilities, which keep it from
+    // starting here; a copy has none.
+    const std::string kwin = desktop.directory + "/kwin_wayland";
+    std::filesystem::copy_file("/usr/bin/kwin_wayland", kwin);
+    desktop.pid =
+        startCompositor(desktop,
+                        {"dbus-run-session", "--", kwin, "--virtual", "--xwayland", "--socket", "kestrabel-kwin",
+                         "--width", std::to_string(desktop.width), "--height", std::to_string(desktop.height)},
+                        {"XDG_RUNTIME_DIR=" + runtime, "QT_QPA_PLATFORM=offscreen"});
+}
+
+// A picture in the PPM format that grim writes.
+std::optional<Image> readPpm(const std::string& bytes)
+{
+    std::istringstream in(bytes);
+    std::string magic;
+    Image image;
+    int maximum = 0;
+    if (!(in >> magic >> image.width >> image.height >> maximum) || magic != "P6" || maximum != 255) {
+        return std::nullopt;
+    }
+    in.get();
+    const std::size_t start = static_cast<std::size_t>(in.tellg());
+    const std::size_t count = static_cast<std::size_t>(image.width * image.height);
+    if (bytes.size() < start + 3 * count) {
+        return std::nullopt;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto byte = [&](std::size_t k) {
+            return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[k]));
+        };
+        image.pixels.push_back(byte(start + 3 * i) << 16 | byte(start + 3 * i + 1) << 8 | byte(start + 3 * i + 2));
+    }
+    return image;
+}
+
+std::optional<Image> grimPicture(const WaylandDesktop& desktop)
+{
+    std::vector<std::string> argv{"/usr/bin/grim", "-t", "ppm", "-"};
+    if (geteuid() == 0) {
+        const std::string user = std::to_string(SWAY_USER);
+        argv.insert(argv.begin(), {"/usr/bin/setpriv", "--reuid=" + user, "--regid=" + user, "--clear-groups"});
+    }
+    // sway names its socket itself, in its runtime directory.
+    const std::string runtime = desktop.directory + "/runtime";
+    std::string socket;
+    for (const auto& entry : std::filesystem::directory_iterator(runtime)) {
+        const std::string name = entry.path().filename();
+        if (name.starts_with("wayland-") && !name.ends_with(".lock")) {
+            socket = name;
+        }
+    }
+    ChildProcess grim = startChild(argv, {"XDG_RUNTIME_DIR=" + runtime, "WAYLAND_DISPLAY=" + socket});
+    if (waitChild(grim) == -1) {
+        stopChild(grim);
+        return std::nullopt;
+    }
+    return readPpm(grim.out);
+}
+
+std::optional<Image> hostPicture(const WaylandDesktop& desktop)
+{
+    Display* host = XOpenDisplay(desktop.host.display.c_str());
+    if (host == nullptr) {
+        return std::nullopt;
+    }
+    Image picture = captureWindow(host, DefaultRootWindow(host));
+    XCloseDisplay(host);
+    // weston draws its pointer where it last saw it, and nothing here moves
+    // it from the top-left corner: that corner is left out.
+    constexpr int POINTER_SIZE = 32;
+    for (int y = 0; y < POINTER_SIZE; ++y) {
+        for (int x = 0; x < POINTER_SIZE; ++x) {
+            picture.pixels[static_cast<std::size_t>(y * picture.width + x)] = 0;
+        }
+    }
+    return picture;
+}
+
+} // namespace
+
+const char* compositorName(Compositor compositor)
+{
+    constexpr const char* NAMES[] = {"Mutter", "Sway", "Weston", "KWin"}; // in the order of Compositor
+    return NAMES[static_cast<int>(compositor)];
+}
+
+std::string compositorUnavailable(Compositor compositor)
+{
+    // In the order of Compositor.
+    const std::vector<std::pair<std::string, std::string>> needed[] = {
+        {{"/usr/bin/mutter", "mutter"}, {"/usr/bin/dbus-run-session", "dbus-daemon"}},
+        {{"/usr/bin/sway", "sway"}, {"/usr/bin/grim", "grim"}},
+        {{"/usr/bin/weston", "weston"}, {"/usr/bin/Xvfb", "xvfb"}},
+        {{"/usr/bin/kwin_wayland", "kwin-wayland"}, {"/usr/bin/dbus-run-session", "dbus-daemon"}},
+    };
+    std::vector<std::pair<std::string, std::string>> all = needed[static_cast<int>(compositor)];
+    all.emplace_back("/usr/bin/Xwayland", "xwayland");
+    for (const auto& [path, package] : all) {
+        if (!executable(path)) {
+            return path + " is not installed (package " + package + ")";
+        }
+    }
+    return {};
+}
+
+WaylandDesktop startWaylandDesktop(Compositor compositor, int width, int height)
+{
+    WaylandDesktop desktop;
+    desktop.compositor = compositor;
+    desktop.width = width;
+    desktop.height = height;
+    char directory[] = "/tmp/kestrabel-wayland-XXXXXX";
+    if (mkdtemp(directory) == nullptr) {
+        return desktop;
+    }
+    desktop.directory = directory;
+    chmod(directory, 0755);
+    const std::string runtime = desktop.directory + "/runtime";
+    mkdir(runtime.c_str(), 0700);
+    // In the order of Compositor.
+    using Start = void (*)(WaylandDesktop&, const std::string&);
+    constexpr Start START[] = {startMutter, startSway, startWeston, startKwin};
+    START[static_cast<int>(compositor)](desktop, runtime);
+    const bool found =
+        desktop.pid > 0 &&
+        waitUntil([&] { return compositor == Compositor::WESTON ? readWestonDisplay(desktop) : findXwayland(desktop); },
+                  30000);
+    if (found) {
+        if (!desktop.xAuthority.empty()) {
+            setenv("XAUTHORITY", desktop.xAuthority.c_str(), 1);
+        } else {
+            unsetenv("XAUTHORITY");
+        }
+    }
+    if (!found || !waitUntil([&] { return xwaylandAnswers(desktop); }, 30000)) {
+        desktop.xDisplay.clear();
+    }
+    return desktop;
+}
+
+bool compositorRuns(const WaylandDesktop& desktop)
+{
+    return desktop.pid > 0 && waitpid(desktop.pid, nullptr, WNOHANG) == 0;
+}
+
+std::optional<Image> outputPicture(const WaylandDesktop& desktop)
+{
+    switch (desktop.compositor) {
+    case Compositor::SWAY:
+        return grimPicture(desktop);
+    case Compositor::WESTON:
+        return hostPicture(desktop);
+    default:
+        return std::nullopt;
+    }
+}
+
+void stopWaylandDesktop(WaylandDesktop& desktop)
+{
+    if (desktop.pid > 0) {
+        const std::vector<pid_t> started = descendantsOf(desktop.pid);
+        kill(-desktop.pid, SIGTERM);
+        if (!waitUntil([&] { return waitpid(desktop.pid, nullptr, WNOHANG) == desktop.pid; }, 5000)) {
+            kill(-desktop.pid, SIGKILL);
+            waitpid(desktop.pid, nullptr, 0);
+        }
+        for (const pid_t process : started) {
+            kill(process, SIGKILL);
+        }
+    }
+    stopXServer(desktop.host);
+    if (!desktop.directory.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(desktop.directory, ignored);
+    }
+    desktop = {};
+}

@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: MIT
+// Wayland compositors run headless with rootless Xwayland, started and
+// stopped by the tests as the X servers are.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
+
+#include "support/x_client.h"
+#include "support/x_server.h"
+
+enum class Compositor { MUTTER, SWAY, WESTON, KWIN };
+
+struct WaylandDesktop {
+    Compositor compositor{};
+    int width = 0, height = 0; // the output's size
+    pid_t pid = -1;            // the compositor, leading a process group of its own
+    std::string xDisplay;      // its Xwayland's display, ":N"; empty when it did not start
+    std::string xAuthority;    // the file that lets X clients in there, or empty
+    std::string directory;     // the compositor's own: runtime directory, log, configuration
+    XServer host;              // weston's X server, whose window shows the output
+};
+
+// The compositor's name, as the tests call it.
+const char* compositorName(Compositor compositor);
+
+// Why the compositor cannot run here, or empty when it can.
+std::string compositorUnavailable(Compositor compositor);
+
+// Starts the compositor with one output of the given size and waits until
+// its Xwayland takes clients.
+WaylandDesktop startWaylandDesktop(Compositor compositor, int width, int height);
+
+// Whether the compositor still runs.
+bool compositorRuns(const WaylandDesktop& desktop);
+
+// The output's picture as the compositor shows it, where the test can read
+// it: weston's through its X server's window (the top-left corner, where
+// it draws its pointer, left out), sway's through grim. Empty elsewhere.
+std::optional<Image> outputPicture(const WaylandDesktop& desktop);
+
+// Ends the compositor with everything it started, and removes its directory.
+void stopWaylandDesktop(WaylandDesktop& desktop);

@@ -1,0 +1,136 @@
+// SPDX-License-Identifier: MIT
+// The program on Wayland desktops, through their rootless Xwayland: each
+// compositor run headless, anew for each test, with a 16:9 output.
+#include <cstdlib>
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include "support/running_program.h"
+#include "support/wait.h"
+#include "support/wayland_desktop.h"
+
+void PrintTo(Compositor compositor, std::ostream* out)
+{
+    *out << compositorName(compositor);
+}
+
+namespace {
+
+constexpr int OUTPUT_WIDTH = 1280;
+constexpr int OUTPUT_HEIGHT = 720;
+
+// Where the arm may lie in the 640x480 game mode's picture (x from the
+// left, y up from the bottom), whatever its pose but the thumb's, which
+// can leave it at the bottom...
+constexpr Box IN_GAME_MODE{130, 520, 0, 470};
+// ...and there enlarged to the output's height and centred: 960x720 from
+// x = 160, black at the sides.
+constexpr double SCALE = OUTPUT_HEIGHT / 480.0;
+constexpr int LEFT_OF_PICTURE = (OUTPUT_WIDTH - 640 * OUTPUT_HEIGHT / 480) / 2;
+
+class WaylandDesktops : public testing::TestWithParam<Compositor> {
+protected:
+    void SetUp() override
+    {
+        const std::string unavailable = compositorUnavailable(GetParam());
+        if (!unavailable.empty()) {
+            const char* ci = std::getenv("CI");
+            if (ci != nullptr && std::string(ci) == "true") {
+                FAIL() << unavailable;
+            }
+            // CTest tells a skip by this text (tests/CMakeLists.txt).
+            GTEST_SKIP() << "no Wayland compositor here: " << unavailable;
+        }
+        desktop = startWaylandDesktop(GetParam(), OUTPUT_WIDTH, OUTPUT_HEIGHT);
+        ASSERT_FALSE(desktop.xDisplay.empty())
+            << "the compositor or its Xwayland did not start; see " << desktop.directory;
+        setenv("DISPLAY", desktop.xDisplay.c_str(), 1);
+    }
+
+    void TearDown() override
+    {
+        closeProgram(program);
+        if (desktop.pid > 0) {
+            EXPECT_TRUE(compositorRuns(desktop)) << "the compositor died";
+        }
+        stopWaylandDesktop(desktop);
+    }
+
+    // Answers Yes and waits for the arm's window to cover the whole output
+    // and draw into it.
+    void enterFullScreen()
+    {
+        program = startProgram();
+        ASSERT_TRUE(answerQuestion(program, XK_y)) << "no box with the focus";
+        program.window = waitForWindow(program.display, WINDOW_TITLE);
+        ASSERT_NE(program.window, 0UL) << program.child.err;
+        ASSERT_TRUE(waitUntil([&] {
+            const Geometry covers = windowGeometry(program.display, program.window);
+            return covers.width == OUTPUT_WIDTH && covers.height == OUTPUT_HEIGHT;
+        })) << "the window does not cover the output";
+        ASSERT_TRUE(waitForFirstFrame(program));
+    }
+
+    // What the compositor shows, where the test can read it, else what
+    // the program drew into its window.
+    Image shownPicture()
+    {
+        const std::optional<Image> output = outputPicture(desktop);
+        return output.has_value() ? *output : captureWindow(program.display, program.window);
+    }
+
+    WaylandDesktop desktop;
+    RunningProgram program;
+};
+
+TEST_P(WaylandDesktops, NoOpensTheWindow)
+{
+    program = startProgram();
+    ASSERT_TRUE(answerQuestion(program, XK_n)) << "no box with the focus";
+    ASSERT_TRUE(waitForArmWindow(program)) << program.child.err;
+    const Geometry window = windowGeometry(program.display, program.window);
+    EXPECT_EQ(std::make_pair(window.width, window.height), std::make_pair(350, 350));
+}
+
+// The game mode's picture enlarged to the output's height and centred;
+// the mode never changes, so nothing guards it; Esc ends as ever.
+TEST_P(WaylandDesktops, YesShowsTheGameModePictureEnlargedAndEscEnds)
+{
+    ASSERT_NO_FATAL_FAILURE(enterFullScreen());
+    EXPECT_EQ(childProcessOf(program.child.pid), 0) << "a guardian of a mode that never switches";
+    EXPECT_EQ(randrMode(program.display), std::make_pair(OUTPUT_WIDTH, OUTPUT_HEIGHT));
+    tapKey(program.display, XK_p);
+    ASSERT_TRUE(redrawAfterInput(program));
+    const auto inPicture = [](const Box& arm) {
+        return !arm.empty() && arm.left >= LEFT_OF_PICTURE + IN_GAME_MODE.left * SCALE &&
+               arm.right <= LEFT_OF_PICTURE + IN_GAME_MODE.right * SCALE && arm.bottom <= 100 * SCALE &&
+               arm.top < IN_GAME_MODE.top * SCALE;
+    };
+    Box arm;
+    // The compositor may show the frame a little later.
+    EXPECT_TRUE(waitUntil([&] { return inPicture(arm = litBox(shownPicture())); }))
+        << "the arm spans x " << arm.left << ".." << arm.right << ", y " << arm.bottom << ".." << arm.top;
+
+    tapKey(program.display, XK_Escape);
+    EXPECT_EQ(exitCode(waitChild(program.child)), 1);
+    EXPECT_TRUE(program.child.out.ends_with(CREDITS)) << program.child.out;
+}
+
+TEST_P(WaylandDesktops, SigkillInFullScreenLeavesTheDesktopAsItWas)
+{
+    ASSERT_NO_FATAL_FAILURE(enterFullScreen());
+    kill(program.child.pid, SIGKILL);
+    ASSERT_NE(waitChild(program.child), -1) << "still running";
+    EXPECT_TRUE(waitUntilGone(program.display, WINDOW_TITLE));
+    EXPECT_EQ(randrMode(program.display), std::make_pair(OUTPUT_WIDTH, OUTPUT_HEIGHT));
+}
+
+INSTANTIATE_TEST_SUITE_P(Compositors, WaylandDesktops,
+                         testing::Values(Compositor::MUTTER, Compositor::SWAY, Compositor::WESTON, Compositor::KWIN),
+                         [](const testing::TestParamInfo<Compositor>& compositor) {
+                             return std::string(compositorName(compositor.param));
+                         });
+
+} // namespace
