@@ -21,13 +21,17 @@ namespace {
 constexpr int FULL_SCREEN_WIDTH = 640;
 constexpr int FULL_SCREEN_HEIGHT = 480;
 
-// How the picture fills the screen while fullScreen is true.
-enum class FullScreenWay {
-    GAME_MODE, // GLUT's game mode, the video mode switched and guarded
-    WINDOW,    // a full-screen window showing the game mode's picture
+// Where the picture is. The program starts in the window; Yes leads to
+// one of the two full screens; only the guarded game mode ever ends
+// before the program does, when its guard ends.
+enum class Surface {
+    WINDOW,             // the 350x350 window, after No or a full screen refused
+    GUARDED_GAME_MODE,  // GLUT's game mode, the desktop's video mode guarded
+    FULL_SCREEN_WINDOW, // where the video mode cannot switch: a window covering the screen
+    WINDOW_AFTER_GUARD, // the window again, the guard having ended under game mode
 };
 
-FullScreenWay fullScreenWay = FullScreenWay::GAME_MODE;
+Surface surface = Surface::WINDOW; // fullScreen says whether it is one of the two full screens
 
 // Close callback of the game-mode window. A window manager's close
 // (WM_DELETE_WINDOW) ends the program as GLUT's own handling does, with
@@ -57,6 +61,7 @@ void leaveForWindow()
         endBySignal(signalNumber);
     }
     std::fprintf(stderr, "kestrabel: the guard of the desktop's video mode ended; going on in the window\n");
+    surface = Surface::WINDOW_AFTER_GUARD;
     fullScreen = false;
     openWindow();
     setDrawingState();
@@ -68,7 +73,7 @@ void leaveForWindow()
 // screen, where it shows the game mode's picture.
 void openFullScreenWindow()
 {
-    fullScreenWay = FullScreenWay::WINDOW;
+    surface = Surface::FULL_SCREEN_WINDOW;
     openWindow();
     glutFullScreen();
 }
@@ -103,6 +108,7 @@ void chooseFullScreen()
     // the mode was switched would otherwise end the program with nothing to
     // restore it.
     catchEndingSignals();
+    surface = Surface::GUARDED_GAME_MODE;
     glutEnterGameMode();
     introduceWindow();
     glutCloseFunc(endOnClose);
@@ -127,17 +133,17 @@ void stepInGameMode()
 
 void setupFullScreenView(int width, int height)
 {
-    if (fullScreenWay == FullScreenWay::GAME_MODE) {
+    if (surface == Surface::FULL_SCREEN_WINDOW) {
+        setupEnlargedView(width, height, FULL_SCREEN_WIDTH, FULL_SCREEN_HEIGHT);
+    } else {
         setupView(width, height);
-        return;
     }
-    setupEnlargedView(width, height, FULL_SCREEN_WIDTH, FULL_SCREEN_HEIGHT);
 }
 
 void leaveFullScreen()
 {
     // A full-screen window changed nothing to give back.
-    if (fullScreenWay == FullScreenWay::GAME_MODE) {
+    if (surface == Surface::GUARDED_GAME_MODE) {
         leaveGameMode();
     }
 }
