@@ -21,7 +21,7 @@ void chooseFullScreen();
 
 // Reshape callback while full screen: the view of the 640x480 game mode,
 // in a full-screen window enlarged to the window's height and centred.
-void setupFullScreenView(int width, int height);
+void setupFullScreenView(int windowWidth, int windowHeight);
 
 // Leaves full screen: game mode gives the desktop its video mode back.
 void leaveFullScreen();

@@ -107,7 +107,7 @@ void chooseFullScreen()
     // ending signals are caught, before the switch: one that came as soon as
     // the mode was switched would otherwise end the program with nothing to
     // restore it.
-    catchEndingSignals();
+    catchEndingSignals(desktopGuardEnd());
     surface = Surface::GUARDED_GAME_MODE;
     glutEnterGameMode();
     introduceWindow();
@@ -131,12 +131,12 @@ void stepInGameMode()
     stepAnimation();
 }
 
-void setupFullScreenView(int width, int height)
+void setupFullScreenView(int windowWidth, int windowHeight)
 {
     if (surface == Surface::FULL_SCREEN_WINDOW) {
-        setupEnlargedView(width, height, FULL_SCREEN_WIDTH, FULL_SCREEN_HEIGHT);
+        setupEnlargedView(windowWidth, windowHeight, FULL_SCREEN_WIDTH, FULL_SCREEN_HEIGHT);
     } else {
-        setupView(width, height);
+        setupView(windowWidth, windowHeight);
     }
 }
 

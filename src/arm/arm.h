@@ -44,10 +44,10 @@ void stepAnimation();
 // Reshape callback: fits the viewport and loads the projection and the camera.
 void setupView(int width, int height);
 
-// Sets up the view of a width x height surface, shown enlarged to the
-// largest area of that shape that a windowWidth x windowHeight window
-// holds, centred in it.
-void setupEnlargedView(int windowWidth, int windowHeight, int width, int height);
+// Sets up the view of a surfaceWidth x surfaceHeight surface, shown
+// enlarged to the largest area of that shape that a windowWidth x
+// windowHeight window holds, centred in it.
+void setupEnlargedView(int windowWidth, int windowHeight, int surfaceWidth, int surfaceHeight);
 
 // Display callback: draws the arm as white wireframe boxes and swaps buffers.
 void drawScene();

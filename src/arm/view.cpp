@@ -25,11 +25,11 @@ void setupView(int width, int height)
     glRotatef(-30.0F, 0.0F, 1.0F, 0.0F);
 }
 
-void setupEnlargedView(int windowWidth, int windowHeight, int width, int height)
+void setupEnlargedView(int windowWidth, int windowHeight, int surfaceWidth, int surfaceHeight)
 {
-    setupView(width, height);
+    setupView(surfaceWidth, surfaceHeight);
     // Clearing still blackens the window outside this area.
-    const int shownHeight = std::min(windowHeight, windowWidth * height / width);
-    const int shownWidth = shownHeight * width / height;
+    const int shownHeight = std::min(windowHeight, windowWidth * surfaceHeight / surfaceWidth);
+    const int shownWidth = shownHeight * surfaceWidth / surfaceHeight;
     glViewport((windowWidth - shownWidth) / 2, (windowHeight - shownHeight) / 2, shownWidth, shownHeight);
 }

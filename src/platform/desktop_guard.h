@@ -13,8 +13,13 @@
 // by displayName, or DISPLAY's when it is null; elsewhere it is unused.
 bool guardDesktopMode(const char* displayName, int width, int height);
 
-// Whether the desktop's mode is still guarded. Safe in a signal handler.
+// Whether the desktop's mode is still guarded.
 bool desktopModeGuarded();
+
+// A descriptor that stays open and unread while the desktop's mode is
+// guarded, and turns readable when the guard ends; -1 where nothing guards
+// it that could end.
+int desktopGuardEnd();
 
 // Lets go of a guard that has ended.
 void forgetDesktopGuard();

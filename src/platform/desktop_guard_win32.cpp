@@ -15,4 +15,9 @@ bool desktopModeGuarded()
     return true;
 }
 
+int desktopGuardEnd()
+{
+    return -1;
+}
+
 void forgetDesktopGuard() {}

@@ -26,6 +26,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/xf86vmode.h>
 
+#include "platform/descriptor_posix.h"
 #include "platform/desktop_guard.h"
 #include "platform/forked_child_x11.h"
 
@@ -239,15 +240,12 @@ bool guardDesktopMode(const char* displayName, int width, int height)
 
 bool desktopModeGuarded()
 {
-    if (guardian.replies < 0) {
-        return false;
-    }
-    pollfd watched{guardian.replies, POLLIN, 0};
-    int ready = 0;
-    do {
-        ready = poll(&watched, 1, 0);
-    } while (ready < 0 && errno == EINTR);
-    return ready == 0; // the guardian never writes again: anything else is its end
+    return guardian.replies >= 0 && !descriptorReadable(guardian.replies);
+}
+
+int desktopGuardEnd()
+{
+    return guardian.replies; // the guardian never writes again: anything readable is its end
 }
 
 void forgetDesktopGuard()

@@ -4,7 +4,7 @@
 #include <csignal>
 #include <cstdlib>
 
-#include "platform/desktop_guard.h"
+#include "platform/descriptor_posix.h"
 #include "platform/ending_signals.h"
 
 namespace {
@@ -12,12 +12,13 @@ namespace {
 constexpr int ENDING_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
 
 volatile std::sig_atomic_t recordedSignal; // an ending signal recorded, or 0
+volatile std::sig_atomic_t guardEnd = -1;  // readable once the guardian has ended, or -1
 bool caught[NSIG];                         // the signals whose handler is ours
 
 void endOrRecord(int signalNumber)
 {
     const int interruptedErrno = errno;
-    if (desktopModeGuarded()) {
+    if (guardEnd >= 0 && !descriptorReadable(guardEnd)) {
         // Delivered again, by default, as soon as this handler returns: it
         // ends GLUT's work of the moment too, which may be a long frame or
         // a wait for another client's grab that never ends.
@@ -31,8 +32,9 @@ void endOrRecord(int signalNumber)
 
 } // namespace
 
-void catchEndingSignals()
+void catchEndingSignals(int guardEndDescriptor)
 {
+    guardEnd = guardEndDescriptor;
     struct sigaction action {};
     action.sa_handler = endOrRecord;
     sigemptyset(&action.sa_mask);
@@ -46,6 +48,7 @@ void catchEndingSignals()
 
 void releaseEndingSignals()
 {
+    guardEnd = -1;
     for (const int signalNumber : ENDING_SIGNALS) {
         if (caught[signalNumber]) {
             std::signal(signalNumber, SIG_DFL);

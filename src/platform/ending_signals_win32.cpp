@@ -6,7 +6,7 @@
 
 #include "platform/ending_signals.h"
 
-void catchEndingSignals() {}
+void catchEndingSignals(int /*guardEnd*/) {}
 
 void releaseEndingSignals() {}
 
