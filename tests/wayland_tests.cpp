@@ -92,6 +92,8 @@ TEST_P(WaylandDesktops, NoOpensTheWindow)
     ASSERT_TRUE(waitForArmWindow(program)) << program.child.err;
     const Geometry window = windowGeometry(program.display, program.window);
     EXPECT_EQ(std::make_pair(window.width, window.height), std::make_pair(350, 350));
+    // The box asked for the focus as a user's request, with a real time.
+    EXPECT_EQ(compositorLog(desktop).find("Buggy client"), std::string::npos) << compositorLog(desktop);
 }
 
 // The game mode's picture enlarged to the output's height and centred;

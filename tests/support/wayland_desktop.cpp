@@ -337,6 +337,11 @@ std::optional<Image> outputPicture(const WaylandDesktop& desktop)
     }
 }
 
+std::string compositorLog(const WaylandDesktop& desktop)
+{
+    return readFile(desktop.directory + "/compositor.log");
+}
+
 void stopWaylandDesktop(WaylandDesktop& desktop)
 {
     if (desktop.pid > 0) {

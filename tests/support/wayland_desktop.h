@@ -42,5 +42,8 @@ bool compositorRuns(const WaylandDesktop& desktop);
 // it draws its pointer, left out), sway's through grim. Empty elsewhere.
 std::optional<Image> outputPicture(const WaylandDesktop& desktop);
 
+// What the compositor has written to its standard output and error.
+std::string compositorLog(const WaylandDesktop& desktop);
+
 // Ends the compositor with everything it started, and removes its directory.
 void stopWaylandDesktop(WaylandDesktop& desktop);
