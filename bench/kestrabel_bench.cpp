@@ -397,7 +397,8 @@ GameModeStart startInGameMode(const std::string& displayName)
         const auto answered = Clock::now();
         tapKey(display, XK_y);
         times.answerToSwitch = millisecondsBetween(answered, whenModeIs(display, watch, {640, 480}));
-        // freeglut's game-mode window is titled FREEGLUT.
+        // freeglut's game-mode window is titled FREEGLUT when it maps; the
+        // program gives it its own name only after.
         times.answerToFrame = millisecondsBetween(answered, whenDrawn(watch, "FREEGLUT", answered, 640, 480));
         const auto escaped = Clock::now();
         tapKey(display, XK_Escape);

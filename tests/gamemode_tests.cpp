@@ -29,8 +29,9 @@ auto* const dummyXorg = dynamic_cast<DummyXorg*>(testing::AddGlobalTestEnvironme
 // it: far longer than the program takes from its last request to its end.
 constexpr std::chrono::milliseconds REQUESTS_READ_LATE{100};
 
-// freeglut's game-mode surface: a bare override-redirect window.
-const std::string GAME_MODE_TITLE = "FREEGLUT";
+// freeglut's game-mode surface, a bare override-redirect window, with the
+// program's name.
+const std::string GAME_MODE_TITLE = "Kestrabel";
 
 // Whether every process that the test started, and every one of theirs
 // that came to this process, has ended, reaping those that have.

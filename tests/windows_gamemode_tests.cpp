@@ -44,7 +44,8 @@ TEST_F(WindowsFullScreen, YesSwitchesTo640x480SilentlyAndEscGivesTheModeBackWith
     tapKey(program.display, XK_y);
     EXPECT_TRUE(waitUntil([&] { return randrMode(program.display) == FULL_SCREEN; }, 30000))
         << "no switch to 640x480; stderr: " << program.child.err;
-    program.window = waitForWindow(program.display, "FREEGLUT", 30000);
+    // GLUT's full-screen window, with the program's name.
+    program.window = waitForWindow(program.display, "Kestrabel", 30000);
     ASSERT_NE(program.window, 0UL) << program.child.err;
     ASSERT_TRUE(waitForFirstFrame(program));
 

@@ -150,11 +150,11 @@ TEST_F(WindowsProgram, YesGivesFullScreenOrTheWindowWithTheArmDrawn)
 {
     start();
     ASSERT_NO_FATAL_FAILURE(answer(XK_y));
-    // freeglut's full-screen window is titled FREEGLUT; where full screen
+    // GLUT's full-screen window, with the program's name; where full screen
     // is impossible the program falls back to its window.
     ASSERT_TRUE(waitUntil(
         [&] {
-            program.window = findWindow(program.display, "FREEGLUT");
+            program.window = findWindow(program.display, "Kestrabel");
             if (program.window == 0) {
                 program.window = findWindow(program.display, WINDOW_TITLE);
             }

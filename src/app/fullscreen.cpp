@@ -110,6 +110,9 @@ void chooseFullScreen()
     catchEndingSignals(desktopGuardEnd());
     surface = Surface::GUARDED_GAME_MODE;
     glutEnterGameMode();
+    // GLUT calls its game-mode window FREEGLUT, which is what a taskbar or
+    // a window list would show.
+    glutSetWindowTitle("Kestrabel");
     introduceWindow();
     glutCloseFunc(endOnClose);
     // freeglut sizes the game-mode window to the whole desktop, of which the
