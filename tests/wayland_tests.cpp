@@ -91,7 +91,14 @@ TEST_P(WaylandDesktops, NoOpensTheWindow)
     ASSERT_TRUE(answerQuestion(program, XK_n)) << "no box with the focus";
     ASSERT_TRUE(waitForArmWindow(program)) << program.child.err;
     const Geometry window = windowGeometry(program.display, program.window);
-    EXPECT_EQ(std::make_pair(window.width, window.height), std::make_pair(350, 350));
+    if (GetParam() == Compositor::SWAY) {
+        // A tiling window manager, which gives the window a tile of the
+        // output, never the whole of it.
+        EXPECT_TRUE(window.width < OUTPUT_WIDTH && window.height < OUTPUT_HEIGHT)
+            << window.width << "x" << window.height;
+    } else {
+        EXPECT_EQ(std::make_pair(window.width, window.height), std::make_pair(350, 350));
+    }
     // The box asked for the focus as a user's request, with a real time.
     EXPECT_EQ(compositorLog(desktop).find("Buggy client"), std::string::npos) << compositorLog(desktop);
 }

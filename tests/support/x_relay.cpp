@@ -26,11 +26,14 @@ struct Held {
     std::string bytes;
 };
 
-// One client's connection and the relay's own to the server for it.
+// One client's connection and the relay's own to the server for it, with
+// what each way still has to pass on. Neither blocks the relay: a client
+// that stops reading holds up no other.
 struct Link {
     int client;
     int server;
-    std::deque<Held> held;
+    std::deque<Held> toServer;
+    std::string toClient;
 };
 
 sockaddr_un socketAddress(const std::string& path, bool abstract)
@@ -47,19 +50,16 @@ socklen_t addressLength(const std::string& path, bool abstract)
     return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + path.size() + (abstract ? 1 : 0));
 }
 
-void writeAll(int fd, const char* bytes, std::size_t length)
+// Sends what the socket takes now, and drops that from bytes; false when
+// the connection has failed.
+bool sendSome(int fd, std::string& bytes)
 {
-    while (length > 0) {
-        const ssize_t written = send(fd, bytes, length, MSG_NOSIGNAL);
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return;
-        }
-        bytes += written;
-        length -= static_cast<std::size_t>(written);
+    const ssize_t sent = send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (sent >= 0) {
+        bytes.erase(0, static_cast<std::size_t>(sent));
+        return true;
     }
+    return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
 }
 
 // Stops the process and waits until it has stopped.
@@ -82,6 +82,26 @@ int connectTo(const std::string& path)
         close(fd);
     }
     return -1;
+}
+
+// Passes on what a client that hung up had sent; while requests are held,
+// together with the hang-up, the server stopped meanwhile.
+void handOverOnHangUp(Link& link, pid_t server, bool holdingRequests)
+{
+    const bool holding = holdingRequests && !link.toServer.empty();
+    if (holding) {
+        stopProcess(server);
+    }
+    for (Held& held : link.toServer) {
+        // A stopped server reads nothing: what the socket takes now.
+        while (!held.bytes.empty() && sendSome(link.server, held.bytes) && !holding) {
+        }
+    }
+    close(link.server);
+    link.server = -1;
+    if (holding) {
+        kill(server, SIGCONT);
+    }
 }
 
 } // namespace
@@ -134,88 +154,86 @@ void XRelay::relay()
 {
     std::vector<Link> links;
     for (;;) {
-        // Wakes for the first held bytes that are due, if any.
+        // Wakes when the first held bytes fall due, if any.
         int timeoutMs = -1;
         for (const Link& link : links) {
-            if (!link.held.empty()) {
+            if (!link.toServer.empty() && link.toServer.front().due > Clock::now()) {
                 const auto left =
-                    std::chrono::duration_cast<std::chrono::milliseconds>(link.held.front().due - Clock::now());
-                const int ms = std::max(0, static_cast<int>(left.count()) + 1);
+                    std::chrono::ceil<std::chrono::milliseconds>(link.toServer.front().due - Clock::now());
+                const int ms = std::max(0, static_cast<int>(left.count()));
                 timeoutMs = timeoutMs < 0 ? ms : std::min(timeoutMs, ms);
             }
         }
+        const auto due = [](const Link& link) {
+            return !link.toServer.empty() && link.toServer.front().due <= Clock::now();
+        };
         std::vector<pollfd> watched{{wakeUp[0], POLLIN, 0}, {listening, POLLIN, 0}};
         for (const Link& link : links) {
-            watched.push_back({link.client, POLLIN, 0});
-            watched.push_back({link.server, POLLIN, 0});
+            watched.push_back({link.client, static_cast<short>(POLLIN | (link.toClient.empty() ? 0 : POLLOUT)), 0});
+            watched.push_back({link.server, static_cast<short>(POLLIN | (due(link) ? POLLOUT : 0)), 0});
         }
         if (poll(watched.data(), watched.size(), timeoutMs) < 0 && errno != EINTR) {
-            return;
+            break;
         }
         if (watched[0].revents != 0) {
             break;
         }
-        if (watched[1].revents != 0) {
-            const int client = accept4(listening, nullptr, nullptr, SOCK_CLOEXEC);
-            const int serverEnd = client >= 0 ? connectTo(serverSocket) : -1;
-            if (serverEnd >= 0) {
-                links.push_back({client, serverEnd, {}});
-            } else if (client >= 0) {
-                close(client);
-            }
-        }
         std::vector<Link> open;
-        for (std::size_t i = 0; i < links.size() && 2 + 2 * i < watched.size(); ++i) {
+        for (std::size_t i = 0; i < links.size(); ++i) {
             Link& link = links[i];
+            const short fromClient = watched[2 + 2 * i].revents;
+            const short fromServer = watched[3 + 2 * i].revents;
+            bool ended = false;
             char buffer[65536];
-            bool hungUp = false;
             // The client's side first, so that a hang-up is seen before its
             // held requests fall due.
-            if (watched[2 + 2 * i].revents != 0) {
-                const ssize_t got = recv(link.client, buffer, sizeof buffer, 0);
-                if (got > 0 && delayMs > 0) {
-                    link.held.push_back({Clock::now() + std::chrono::milliseconds(delayMs),
-                                         std::string(buffer, static_cast<std::size_t>(got))});
-                } else if (got > 0) {
-                    writeAll(link.server, buffer, static_cast<std::size_t>(got));
-                } else {
-                    hungUp = true;
-                }
-            }
-            if (hungUp && !link.held.empty()) {
-                stopProcess(server);
-                for (const Held& held : link.held) {
-                    writeAll(link.server, held.bytes.data(), held.bytes.size());
-                }
-                close(link.server);
-                kill(server, SIGCONT);
-                close(link.client);
-                continue;
-            }
-            while (!link.held.empty() && link.held.front().due <= Clock::now()) {
-                writeAll(link.server, link.held.front().bytes.data(), link.held.front().bytes.size());
-                link.held.pop_front();
-            }
-            if (!hungUp && watched[3 + 2 * i].revents != 0) {
-                const ssize_t got = recv(link.server, buffer, sizeof buffer, 0);
+            if ((fromClient & (POLLIN | POLLHUP | POLLERR)) != 0) {
+                const ssize_t got = recv(link.client, buffer, sizeof buffer, MSG_DONTWAIT);
                 if (got > 0) {
-                    writeAll(link.client, buffer, static_cast<std::size_t>(got));
-                } else {
-                    hungUp = true;
+                    link.toServer.push_back({Clock::now() + std::chrono::milliseconds(delayMs),
+                                             std::string(buffer, static_cast<std::size_t>(got))});
+                } else if (got == 0 || (errno != EAGAIN && errno != EINTR)) {
+                    handOverOnHangUp(link, server, delayMs > 0);
+                    ended = true;
                 }
             }
-            if (hungUp) {
+            while (!ended && due(link) && !link.toServer.front().bytes.empty()) {
+                ended = !sendSome(link.server, link.toServer.front().bytes);
+                if (!link.toServer.front().bytes.empty()) {
+                    break; // the socket is full for now
+                }
+                link.toServer.pop_front();
+            }
+            if (!ended && (fromServer & (POLLIN | POLLHUP | POLLERR)) != 0) {
+                const ssize_t got = recv(link.server, buffer, sizeof buffer, MSG_DONTWAIT);
+                if (got > 0) {
+                    link.toClient.append(buffer, static_cast<std::size_t>(got));
+                } else if (got == 0 || (errno != EAGAIN && errno != EINTR)) {
+                    ended = true;
+                }
+            }
+            if (!ended && !link.toClient.empty()) {
+                ended = !sendSome(link.client, link.toClient);
+            }
+            if (ended) {
                 close(link.client);
-                close(link.server);
+                if (link.server >= 0) {
+                    close(link.server);
+                }
             } else {
                 open.push_back(std::move(link));
             }
         }
-        // Links accepted in this round were not polled yet.
-        for (std::size_t i = (watched.size() - 2) / 2; i < links.size(); ++i) {
-            open.push_back(std::move(links[i]));
-        }
         links = std::move(open);
+        if (watched[1].revents != 0) {
+            const int client = accept4(listening, nullptr, nullptr, SOCK_CLOEXEC);
+            const int serverEnd = client >= 0 ? connectTo(serverSocket) : -1;
+            if (serverEnd >= 0) {
+                links.push_back({client, serverEnd, {}, {}});
+            } else if (client >= 0) {
+                close(client);
+            }
+        }
     }
     for (const Link& link : links) {
         close(link.client);
