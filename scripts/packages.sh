@@ -40,15 +40,24 @@ install_missing() {
         "${missing[@]}"
 }
 
-# answer_help TEXT ARGUMENT...: prints TEXT and ends the script with status
-# 0 when the first argument is --help or -h.
+# answer_help TEXT ACCEPTED ARGUMENT...: prints TEXT and ends the script
+# with status 0 when the first argument is --help or -h; refuses, before
+# anything is done, an argument that the extended regular expression
+# ACCEPTED does not match whole (empty: the script takes none), with TEXT
+# on standard error and status 2.
 answer_help() {
-    local text=$1
-    shift
+    local text=$1 accepted=$2 argument
+    shift 2
     if [ "${1:-}" = --help ] || [ "${1:-}" = -h ]; then
         printf '%s\n' "$text"
         exit 0
     fi
+    for argument in "$@"; do
+        if [ -z "$accepted" ] || ! [[ "$argument" =~ ^($accepted)$ ]]; then
+            printf '%s: unknown option: %s\n\n%s\n' "$0" "$argument" "$text" >&2
+            exit 2
+        fi
+    done
 }
 
 # build_program: builds build/release/bin/kestrabel if needed. A first build
