@@ -130,6 +130,30 @@ pid_t startCompositor(const WaylandDesktop& desktop, const std::vector<std::stri
     return pid;
 }
 
+// Starts a process that kills the compositor's process group once this
+// process dies, however it dies: the parent-death signal reaches none of
+// the compositor's own children, and none that changed its user (sway).
+pid_t watchOverCompositor(pid_t compositor)
+{
+    const pid_t parent = getpid();
+    const pid_t watcher = fork();
+    if (watcher == 0) {
+        closefrom(3);
+        sigset_t ending;
+        sigemptyset(&ending);
+        sigaddset(&ending, SIGTERM);
+        sigprocmask(SIG_BLOCK, &ending, nullptr);
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        int signalNumber = 0;
+        if (getppid() == parent) {
+            sigwait(&ending, &signalNumber);
+        }
+        kill(-compositor, SIGKILL);
+        _exit(0);
+    }
+    return watcher;
+}
+
 // The command and environment that start each compositor headless.
 void startMutter(WaylandDesktop& desktop, const std::string& runtime)
 {
@@ -291,6 +315,8 @@ WaylandDesktop startWaylandDesktop(Compositor compositor, int width, int height)
     desktop.compositor = compositor;
     desktop.width = width;
     desktop.height = height;
+    // Its processes that outlive their parents come to this process.
+    prctl(PR_SET_CHILD_SUBREAPER, 1);
     char directory[] = "/tmp/kestrabel-wayland-XXXXXX";
     if (mkdtemp(directory) == nullptr) {
         return desktop;
@@ -303,6 +329,9 @@ WaylandDesktop startWaylandDesktop(Compositor compositor, int width, int height)
     using Start = void (*)(WaylandDesktop&, const std::string&);
     constexpr Start START[] = {startMutter, startSway, startWeston, startKwin};
     START[static_cast<int>(compositor)](desktop, runtime);
+    if (desktop.pid > 0) {
+        desktop.watcher = watchOverCompositor(desktop.pid);
+    }
     const bool found =
         desktop.pid > 0 &&
         waitUntil([&] { return compositor == Compositor::WESTON ? readWestonDisplay(desktop) : findXwayland(desktop); },
@@ -355,7 +384,18 @@ void stopWaylandDesktop(WaylandDesktop& desktop)
             kill(process, SIGKILL);
         }
     }
+    if (desktop.watcher > 0) {
+        kill(desktop.watcher, SIGKILL);
+        waitpid(desktop.watcher, nullptr, 0);
+    }
     stopXServer(desktop.host);
+    // The compositor's processes that outlived their parents came to this
+    // process, the reaper of its orphans: it reaps them.
+    waitUntil([] {
+        while (waitpid(-1, nullptr, WNOHANG) > 0) {
+        }
+        return childProcessesOf(getpid()).empty();
+    });
     if (!desktop.directory.empty()) {
         std::error_code ignored;
         std::filesystem::remove_all(desktop.directory, ignored);

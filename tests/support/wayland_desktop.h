@@ -18,6 +18,7 @@ struct WaylandDesktop {
     Compositor compositor{};
     int width = 0, height = 0; // the output's size
     pid_t pid = -1;            // the compositor, leading a process group of its own
+    pid_t watcher = -1;        // ends that group should the test process die
     std::string xDisplay;      // its Xwayland's display, ":N"; empty when it did not start
     std::string xAuthority;    // the file that lets X clients in there, or empty
     std::string directory;     // the compositor's own: runtime directory, log, configuration
@@ -45,5 +46,6 @@ std::optional<Image> outputPicture(const WaylandDesktop& desktop);
 // What the compositor has written to its standard output and error.
 std::string compositorLog(const WaylandDesktop& desktop);
 
-// Ends the compositor with everything it started, and removes its directory.
+// Ends the compositor with everything it started, reaping every child
+// process that this process has left, and removes its directory.
 void stopWaylandDesktop(WaylandDesktop& desktop);

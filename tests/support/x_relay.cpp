@@ -71,15 +71,18 @@ void stopProcess(pid_t pid)
     }
 }
 
+// Connects as Xlib does: to the abstract socket first, then to the file.
 int connectTo(const std::string& path)
 {
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const sockaddr_un address = socketAddress(path, false);
-    if (fd >= 0 && connect(fd, reinterpret_cast<const sockaddr*>(&address), addressLength(path, false)) == 0) {
-        return fd;
-    }
-    if (fd >= 0) {
-        close(fd);
+    for (const bool abstract : {true, false}) {
+        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const sockaddr_un address = socketAddress(path, abstract);
+        if (fd >= 0 && connect(fd, reinterpret_cast<const sockaddr*>(&address), addressLength(path, abstract)) == 0) {
+            return fd;
+        }
+        if (fd >= 0) {
+            close(fd);
+        }
     }
     return -1;
 }
