@@ -3,12 +3,6 @@
 # Sourced by the scripts: answers --help, and installs Debian packages that
 # are missing.
 
-# The packages' time stamps: the last commit's, unless set already, so that
-# every build of a commit gives the same bytes.
-if [ -z "${SOURCE_DATE_EPOCH:-}" ] && commit_time=$(git log -1 --format=%ct 2>/dev/null); then
-    export SOURCE_DATE_EPOCH=$commit_time
-fi
-
 # Packages needed to build the program alone, and the program with its
 # tests and benchmarks, for the scripts that source this file.
 PROGRAM_PACKAGES=(cmake g++ pkg-config freeglut3-dev libglu1-mesa-dev libx11-dev libxft-dev libxrandr-dev
