@@ -10,6 +10,17 @@ PROGRAM_PACKAGES=(cmake g++ pkg-config freeglut3-dev libglu1-mesa-dev libx11-dev
 # shellcheck disable=SC2034
 BUILD_PACKAGES=("${PROGRAM_PACKAGES[@]}" libxdamage-dev libxtst-dev libgtest-dev libbenchmark-dev)
 
+# quietly COMMAND...: runs the command with its output kept aside, and
+# shows that output only when the command fails.
+quietly() {
+    local log status=0
+    log=$(mktemp)
+    "$@" >"$log" 2>&1 || status=$?
+    ((status == 0)) || cat "$log"
+    rm -f "$log"
+    return "$status"
+}
+
 # install_missing PACKAGE...: apt-get installs those not installed yet.
 install_missing() {
     local missing=() package
@@ -29,9 +40,9 @@ install_missing() {
     # Waits for another apt or dpkg that holds the lock, as on a shared
     # machine, instead of failing at once.
     local wait_for_lock=(-o DPkg::Lock::Timeout=600)
-    "${sudo[@]}" apt-get "${wait_for_lock[@]}" update
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get "${wait_for_lock[@]}" install -y --no-install-recommends \
-        "${missing[@]}"
+    quietly "${sudo[@]}" apt-get "${wait_for_lock[@]}" update
+    quietly "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get "${wait_for_lock[@]}" install -y \
+        --no-install-recommends "${missing[@]}"
 }
 
 # answer_help TEXT ACCEPTED ARGUMENT...: prints TEXT and ends the script
