@@ -464,12 +464,17 @@ std::string spreadText(const char* pattern, const Spread& spread)
     return format(pattern, spread.median) + format(" [%.3g", spread.min) + format("-%.3g]", spread.max);
 }
 
-void printTable(const std::vector<Row>& rows)
+// Marks each figure outside its budget: missed where the budgets are
+// checked, outside but not checked where they are not.
+void printTable(const std::vector<Row>& rows, bool checked)
 {
     std::printf("\n| figure | measured | budget |\n|---|---|---|\n");
     for (const Row& row : rows) {
-        std::printf("| %s | %s | %s%s |\n", row.figure.c_str(), row.measured.c_str(), row.budget.c_str(),
-                    row.holds ? "" : " **missed**");
+        const char* mark = "";
+        if (!row.holds) {
+            mark = checked ? " **missed**" : " *outside, not checked*";
+        }
+        std::printf("| %s | %s | %s%s |\n", row.figure.c_str(), row.measured.c_str(), row.budget.c_str(), mark);
     }
 }
 
@@ -601,12 +606,9 @@ int main(int argc, char** argv)
     if (quick) {
         // Brief runs show that everything works; their figures are too
         // rough to hold against the budgets.
-        for (Row& row : rows) {
-            row.holds = true;
-        }
         std::printf("\n(--quick: budgets not checked)\n");
     }
-    printTable(rows);
+    printTable(rows, !quick);
     const bool allHold = std::all_of(rows.begin(), rows.end(), [](const Row& row) { return row.holds; });
-    return allHold ? 0 : 1;
+    return quick || allHold ? 0 : 1;
 }
