@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "support/wayland_desktop.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -154,6 +156,25 @@ pid_t watchOverCompositor(pid_t compositor)
     return watcher;
 }
 
+// Removes what an X server that was killed leaves of its display: its lock
+// file and socket, which would keep later servers from the number (sway's
+// Xwayland, run as another user, could not remove them).
+void removeStaleLock(const std::string& display)
+{
+    if (display.size() < 2) {
+        return;
+    }
+    const std::string number = display.substr(1);
+    const std::string lock = "/tmp/.X" + number + "-lock";
+    const std::string text = readFile(lock);
+    const pid_t owner = static_cast<pid_t>(std::atoi(text.c_str()));
+    if (!text.empty() && owner > 0 && kill(owner, 0) != 0 && errno == ESRCH) {
+        std::error_code ignored;
+        std::filesystem::remove(lock, ignored);
+        std::filesystem::remove("/tmp/.X11-unix/X" + number, ignored);
+    }
+}
+
 // The command and environment that start each compositor headless.
 void startMutter(WaylandDesktop& desktop, const std::string& runtime)
 {
@@ -175,6 +196,13 @@ void startSway(WaylandDesktop& desktop, const std::string& runtime)
                                                  "\n");
     std::vector<std::string> argv{"sway", "-c", desktop.directory + "/config"};
     if (geteuid() == 0 && chown(runtime.c_str(), SWAY_USER, SWAY_USER) == 0) {
+        // sway offers Xwayland the displays :0 to :32 only, and as another
+        // user it cannot take over a number whose server died (a test kills
+        // some on purpose): clear those first, as an X server run as root
+        // would.
+        for (int number = 0; number <= 32; ++number) {
+            removeStaleLock(std::string(":").append(std::to_string(number)));
+        }
         const std::string user = std::to_string(SWAY_USER);
         argv.insert(argv.begin(), {"setpriv", "--reuid=" + user, "--regid=" + user, "--clear-groups"});
     }
@@ -374,28 +402,34 @@ std::string compositorLog(const WaylandDesktop& desktop)
 void stopWaylandDesktop(WaylandDesktop& desktop)
 {
     if (desktop.pid > 0) {
-        const std::vector<pid_t> started = descendantsOf(desktop.pid);
-        kill(-desktop.pid, SIGTERM);
-        if (!waitUntil([&] { return waitpid(desktop.pid, nullptr, WNOHANG) == desktop.pid; }, 5000)) {
-            kill(-desktop.pid, SIGKILL);
-            waitpid(desktop.pid, nullptr, 0);
+        std::vector<pid_t> started = descendantsOf(desktop.pid);
+        started.push_back(desktop.pid);
+        // Each process reaped as it ends, the compositor's orphans among
+        // them, which come to this process.
+        const auto allEnded = [&] {
+            while (waitpid(-1, nullptr, WNOHANG) > 0) {
+            }
+            return std::none_of(started.begin(), started.end(), [](pid_t process) { return kill(process, 0) == 0; });
+        };
+        // Asked first, so that Xwayland removes its lock file and socket.
+        const auto signalAll = [&](int signalNumber) {
+            kill(-desktop.pid, signalNumber);
+            for (const pid_t process : started) {
+                kill(process, signalNumber);
+            }
+        };
+        signalAll(SIGTERM);
+        if (!waitUntil(allEnded, 5000)) {
+            signalAll(SIGKILL);
+            waitUntil(allEnded);
         }
-        for (const pid_t process : started) {
-            kill(process, SIGKILL);
-        }
+        removeStaleLock(desktop.xDisplay);
     }
     if (desktop.watcher > 0) {
         kill(desktop.watcher, SIGKILL);
         waitpid(desktop.watcher, nullptr, 0);
     }
     stopXServer(desktop.host);
-    // The compositor's processes that outlived their parents came to this
-    // process, the reaper of its orphans: it reaps them.
-    waitUntil([] {
-        while (waitpid(-1, nullptr, WNOHANG) > 0) {
-        }
-        return childProcessesOf(getpid()).empty();
-    });
     if (!desktop.directory.empty()) {
         std::error_code ignored;
         std::filesystem::remove_all(desktop.directory, ignored);
