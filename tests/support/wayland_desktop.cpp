@@ -419,10 +419,12 @@ void stopWaylandDesktop(WaylandDesktop& desktop)
             }
         };
         signalAll(SIGTERM);
-        if (!waitUntil(allEnded, 5000)) {
-            signalAll(SIGKILL);
-            waitUntil(allEnded);
-        }
+        waitUntil(allEnded, 5000);
+        // Killed in any case: a process may have joined the group since it
+        // was looked at, as sway restarts Xwayland once its last client has
+        // gone, through a child that ignores SIGTERM.
+        signalAll(SIGKILL);
+        waitUntil(allEnded);
         removeStaleLock(desktop.xDisplay);
     }
     if (desktop.watcher > 0) {
