@@ -8,6 +8,7 @@
 #include <signal.h>
 
 #include "support/running_program.h"
+#include "support/unavailable.h"
 #include "support/wait.h"
 #include "support/wayland_desktop.h"
 
@@ -36,12 +37,8 @@ protected:
     {
         const std::string unavailable = compositorUnavailable(GetParam());
         if (!unavailable.empty()) {
-            const char* ci = std::getenv("CI");
-            if (ci != nullptr && std::string(ci) == "true") {
-                FAIL() << unavailable;
-            }
-            // CTest tells a skip by this text (tests/CMakeLists.txt).
-            GTEST_SKIP() << "no Wayland compositor here: " << unavailable;
+            failOrSkip("no Wayland compositor here: ", unavailable);
+            return;
         }
         desktop = startWaylandDesktop(GetParam(), OUTPUT_WIDTH, OUTPUT_HEIGHT);
         ASSERT_FALSE(desktop.xDisplay.empty())

@@ -6,16 +6,14 @@
 
 #include <sys/prctl.h>
 
+#include "support/unavailable.h"
+
 void DummyXorg::SetUp()
 {
     const std::string unavailable = dummyXorgUnavailable();
     if (!unavailable.empty()) {
-        const char* ci = std::getenv("CI");
-        if (ci != nullptr && std::string(ci) == "true") {
-            FAIL() << unavailable;
-        }
-        // CTest tells a skip by this text (tests/CMakeLists.txt).
-        GTEST_SKIP() << "no dummy-driver Xorg here: " << unavailable;
+        failOrSkip("no dummy-driver Xorg here: ", unavailable);
+        return;
     }
     // The program's guardian outlives it: it comes to this process, which
     // can then see it end.

@@ -8,6 +8,7 @@
 
 #include "support/child_process.h"
 #include "support/running_program.h"
+#include "support/unavailable.h"
 #include "support/wait.h"
 
 namespace {
@@ -67,12 +68,8 @@ void Wine::SetUp()
         unavailable = windowsExecutable() + " is not built (./scripts/windows)";
     }
     if (!unavailable.empty()) {
-        const char* ci = std::getenv("CI");
-        if (ci != nullptr && std::string(ci) == "true") {
-            FAIL() << unavailable;
-        }
-        // CTest tells a skip by this text (tests/CMakeLists.txt).
-        GTEST_SKIP() << "no Wine here: " << unavailable;
+        failOrSkip("no Wine here: ", unavailable);
+        return;
     }
     setenv("WINEPREFIX", WINE_PREFIX, 1);
     setenv("WINEDEBUG", "-all", 1);
