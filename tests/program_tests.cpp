@@ -171,13 +171,6 @@ const StartupCase STARTUP_CASES[] = {
          return startProgram();
      },
      ""},
-    // The program asks itself when started on its own, and when what it
-    // finds in the launcher's hand-over is not its own box: pid 1 is not
-    // its child, though its standard output is a pipe.
-    {"ProgramWithoutItsLauncher", [] { return startCommand({KESTRABEL_PROGRAM_PATH}); }, ""},
-    {"ProgramHandedAnotherProcess",
-     [] { return startCommand({KESTRABEL_PROGRAM_PATH}, {"KESTRABEL_QUESTION=1 1 115"}); }, ""},
-    {"ProgramHandedGarbage", [] { return startCommand({KESTRABEL_PROGRAM_PATH}, {"KESTRABEL_QUESTION=garbage"}); }, ""},
 };
 
 TEST_P(ProgramStartedAmiss, AsksShowsTheArmAndEndsOnEscWithStatusOne)
@@ -456,8 +449,9 @@ TEST_F(Launcher, WithoutTheProgramSaysSoAndTakesItsBoxAway)
     std::filesystem::copy_file(kestrabelPath(), command);
     program = startCommand({command.string()});
     EXPECT_EQ(exitCode(waitChild(program.child)), 1);
-    EXPECT_EQ(program.child.err, "kestrabel: cannot start the program " + directory.string() +
-                                     "/../libexec/kestrabel/kestrabel: No such file or directory\n");
+    EXPECT_EQ(program.child.err, "kestrabel: cannot load the program: " + directory.string() +
+                                     "/../lib/kestrabel/kestrabel.so: cannot open shared object file: No such file or "
+                                     "directory\n");
     EXPECT_TRUE(waitUntilGone(program.display, QUESTION_TITLE));
 }
 

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/display.h"
 #include "platform/question.h"
 #include "support/child_process.h"
 #include "support/program_texts.h"
@@ -32,7 +33,8 @@ pid_t askInChild(const char* displayName = nullptr)
 {
     const pid_t child = fork();
     if (child == 0) {
-        showQuestion(QUESTION_TEXT.c_str(), QUESTION_TITLE.c_str(), displayName);
+        useDisplay(displayName);
+        showQuestion(QUESTION_TEXT.c_str(), QUESTION_TITLE.c_str());
         std::exit(awaitAnswer() ? 0 : 1);
     }
     return child;

@@ -6,13 +6,15 @@
 // it out of the command line.
 const char* displayOption(int argc, char** argv);
 
-// Asks whether to run full screen, on the named X display (DISPLAY's when
-// null). The box is on screen, where the platform allows, while GLUT loads
-// the GL driver meanwhile.
-void showFullScreenQuestion(const char* displayName);
+// What every start does first: makes the standard streams safe, names the
+// display of the command line to the platform, and asks whether to run full
+// screen. The box is on screen, where the platform allows, while the GL
+// libraries and driver load meanwhile.
+void startAsking(int argc, char** argv);
 
-// The display that question was asked on, or null for DISPLAY's.
-const char* questionDisplay();
+// The program once the question is asked: GLUT, the arm and its main loop,
+// until the program ends. Called by name where it is loaded as a library.
+extern "C" int runProgram(int argc, char** argv);
 
 // Takes the answer to that question and, on Yes, enters the 640x480 game
 // mode where the display can, or where the video mode cannot really switch

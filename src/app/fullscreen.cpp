@@ -88,7 +88,7 @@ void chooseFullScreen()
     if (!fullScreen) {
         return;
     }
-    if (!gameModeSwitchesVideoMode(questionDisplay())) {
+    if (!gameModeSwitchesVideoMode()) {
         openFullScreenWindow();
         return;
     }
@@ -99,7 +99,7 @@ void chooseFullScreen()
     // Another instance in full screen counts as not possible: switching now
     // would make freeglut note its mode, not the desktop's, to go back to.
     if (glutGameModeGet(GLUT_GAME_MODE_POSSIBLE) == 0 ||
-        !guardDesktopMode(questionDisplay(), FULL_SCREEN_WIDTH, FULL_SCREEN_HEIGHT)) {
+        !guardDesktopMode(FULL_SCREEN_WIDTH, FULL_SCREEN_HEIGHT)) {
         fullScreen = false; // falls back to the window
         return;
     }

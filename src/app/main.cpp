@@ -1,37 +1,9 @@
 // SPDX-License-Identifier: MIT
-// Kestrabel: an articulated robot arm drawn as white wireframe boxes, its
-// ten joints swinging between their limits by the wall clock. It asks at
-// start whether to run full screen (640x480 game mode) or in a window.
-//
-// Keys:
-//   a, A  line antialiasing on/off
-//   p, P  pause/resume the animation
-//   Esc   quit
-#include <GL/freeglut.h>
-
+// The kestrabel command where one executable holds the whole program.
 #include "app/app.h"
-#include "app/flags.h"
-#include "platform/glut_startup.h"
-#include "platform/lost_display.h"
-#include "platform/standard_streams.h"
 
 int main(int argc, char** argv)
 {
-    openStandardStreams();
-    const char* displayName = displayOption(argc, argv);
-    // Up first, for glutInit takes a while to load the GL driver.
-    showFullScreenQuestion(displayName);
-    prepareGlutStartup(displayName);
-    glutInit(&argc, argv);
-    endOnLostDisplay();
-    glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
-    chooseFullScreen();
-
-    if (!fullScreen) {
-        openWindow();
-    }
-    initScene();
-    registerCallbacks();
-    glutMainLoop();
-    return 0;
+    startAsking(argc, argv);
+    return runProgram(argc, argv);
 }

@@ -4,13 +4,9 @@
 #include <cstring>
 
 #include "app/app.h"
+#include "platform/display.h"
 #include "platform/question.h"
-
-namespace {
-
-const char* askedOn; // the display the question was asked on, or null
-
-} // namespace
+#include "platform/standard_streams.h"
 
 const char* displayOption(int argc, char** argv)
 {
@@ -27,13 +23,9 @@ const char* displayOption(int argc, char** argv)
     return displayName;
 }
 
-void showFullScreenQuestion(const char* displayName)
+void startAsking(int argc, char** argv)
 {
-    askedOn = displayName;
-    showQuestion("Click Yes to go to full screen (Recommended)", "Start FullScreen?", displayName);
-}
-
-const char* questionDisplay()
-{
-    return askedOn;
+    openStandardStreams();
+    useDisplay(displayOption(argc, argv));
+    showQuestion("Click Yes to go to full screen (Recommended)", "Start FullScreen?");
 }

@@ -9,9 +9,8 @@
 // false, guarding nothing, when full screen must not be entered: another
 // process holds it, another client holds the pointer or the keyboard (GLUT
 // would wait for them without end), or nothing could guard the mode; the
-// last two it says on standard error. On X11 the display is the one named
-// by displayName, or DISPLAY's when it is null; elsewhere it is unused.
-bool guardDesktopMode(const char* displayName, int width, int height);
+// last two it says on standard error.
+bool guardDesktopMode(int width, int height);
 
 // Whether the desktop's mode is still guarded.
 bool desktopModeGuarded();

@@ -5,7 +5,7 @@
 // own, so nothing is left to guard.
 #include "platform/desktop_guard.h"
 
-bool guardDesktopMode(const char* /*displayName*/, int /*width*/, int /*height*/)
+bool guardDesktopMode(int /*width*/, int /*height*/)
 {
     return true;
 }

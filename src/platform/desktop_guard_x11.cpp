@@ -28,6 +28,7 @@
 
 #include "platform/descriptor_posix.h"
 #include "platform/desktop_guard.h"
+#include "platform/display.h"
 #include "platform/forked_child_x11.h"
 
 namespace {
@@ -39,7 +40,6 @@ constexpr char BUSY = 'b';  // another client holds the pointer or the keyboard
 
 // What the guardian is given.
 struct Guard {
-    const char* displayName;
     int width, height; // the full-screen mode's size
     int lifeline;      // the reading end of the pipe it waits on
 };
@@ -158,7 +158,7 @@ void guardInThisChild(int reply, void* context)
 {
     const Guard& guard = *static_cast<const Guard*>(context);
     setsid(); // out of the terminal's reach: Ctrl+C and hangups go to the program alone
-    Display* display = XOpenDisplay(guard.displayName);
+    Display* display = XOpenDisplay(usedDisplay());
     int eventBase = 0;
     int errorBase = 0;
     XF86VidModeModeInfo desktop{};
@@ -208,12 +208,12 @@ void refuseUnguarded(int errorNumber)
 
 } // namespace
 
-bool guardDesktopMode(const char* displayName, int width, int height)
+bool guardDesktopMode(int width, int height)
 {
     int life[2];
     int startError = 0;
     if (pipe2(life, O_CLOEXEC) == 0) {
-        Guard guard{displayName, width, height, life[0]};
+        Guard guard{width, height, life[0]};
         guardian = startForkedChild(guardInThisChild, &guard, {life[0]});
         startError = errno;
         close(life[0]); // the guardian's end

@@ -3,12 +3,11 @@
 // mode, and leaving it.
 #pragma once
 
-// Whether game mode switches the video mode of the display named by
-// displayName (DISPLAY's when null; elsewhere unused). A Wayland desktop's
+// Whether game mode switches the display's video mode. A Wayland desktop's
 // X server, Xwayland, can only pretend to: its compositor scales the
 // pretence, clips it or even dies of it, so full screen there is better a
 // full-screen window.
-bool gameModeSwitchesVideoMode(const char* displayName);
+bool gameModeSwitchesVideoMode();
 
 // Leaves game mode, which gives the display the desktop's video mode back,
 // and returns once the display has done so: the process may end at once

@@ -5,7 +5,7 @@
 
 #include "platform/game_mode.h"
 
-bool gameModeSwitchesVideoMode(const char* /*displayName*/)
+bool gameModeSwitchesVideoMode()
 {
     return true;
 }

@@ -8,6 +8,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
 
+#include "platform/display.h"
 #include "platform/game_mode.h"
 
 namespace {
@@ -43,9 +44,9 @@ bool isXwayland(Display* display)
 
 } // namespace
 
-bool gameModeSwitchesVideoMode(const char* displayName)
+bool gameModeSwitchesVideoMode()
 {
-    Display* display = XOpenDisplay(displayName);
+    Display* display = XOpenDisplay(usedDisplay());
     if (display == nullptr) {
         return true; // GLUT and the guard, which open it too, decide as on any server
     }

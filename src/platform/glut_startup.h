@@ -5,6 +5,5 @@
 
 // Called just before glutInit: on X11, repairs what would make GLUT's
 // start-up end the program, a window manager's check window left behind by
-// a crash, on the display named by displayName, or DISPLAY's when it is
-// null; on Windows, hides an X display's name in DISPLAY from freeglut.
-void prepareGlutStartup(const char* displayName);
+// a crash; on Windows, hides an X display's name in DISPLAY from freeglut.
+void prepareGlutStartup();

@@ -9,7 +9,7 @@
 
 #include "platform/glut_startup.h"
 
-void prepareGlutStartup(const char* /*displayName*/)
+void prepareGlutStartup()
 {
     _putenv("DISPLAY=");
 }

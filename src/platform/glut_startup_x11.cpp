@@ -5,12 +5,13 @@
 // result. So the cause is removed instead, on a connection of our own.
 #include <X11/Xlib.h>
 
+#include "platform/display.h"
 #include "platform/glut_startup.h"
 #include "platform/window_manager_x11.h"
 
-void prepareGlutStartup(const char* displayName)
+void prepareGlutStartup()
 {
-    Display* display = XOpenDisplay(displayName);
+    Display* display = XOpenDisplay(usedDisplay());
     if (display != nullptr) {
         forgetCrashedWindowManager(display, DefaultScreen(display));
         XCloseDisplay(display);

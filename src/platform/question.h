@@ -5,10 +5,8 @@
 
 // Asks the question: text under the window title caption. Where the
 // platform can, the box is on screen when this returns and the caller goes
-// on with its work meanwhile; elsewhere it is shown by awaitAnswer. On X11
-// the box opens on the display named by displayName, or on DISPLAY's when
-// it is null; elsewhere that is unused.
-void showQuestion(const char* text, const char* caption, const char* displayName);
+// on with its work meanwhile; elsewhere it is shown by awaitAnswer.
+void showQuestion(const char* text, const char* caption);
 
 // Waits for the user's answer to the question shown and returns whether it
 // was Yes. Closing the box, a box that cannot be shown, or no question

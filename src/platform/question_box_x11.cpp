@@ -1,14 +1,10 @@
 // SPDX-License-Identifier: MIT
-// The yes/no question as a small X11 dialog drawn with Xlib and Xft.
+// The yes/no question as a small X11 dialog drawn with Xlib and Xft: the
+// shell around its layout (question_box_layout.h) and its input
+// (question_box_input.h).
 //
 // It reads Xft.dpi and scales to it, fits itself on the primary monitor,
 // behaves as window managers expect of a dialog, and takes the focus.
-//
-// Yes has the focus at first. Enter answers the focused button, Y answers
-// Yes, N and Esc answer No, Tab and the arrow keys move the focus and Space
-// presses the focused button. Keys act on release, and only when their press
-// reached the box, so a key still held from starting the program is ignored.
-// A click counts when pressed and released over the same button.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -28,13 +24,13 @@
 #include <X11/extensions/Xrandr.h>
 #include <X11/keysym.h>
 
+#include "platform/question_box_input.h"
+#include "platform/question_box_layout.h"
 #include "platform/question_box_x11.h"
 #include "platform/window_identity_x11.h"
 #include "platform/window_manager_x11.h"
 
 namespace {
-
-enum Button { YES, NO, BUTTON_COUNT, NO_BUTTON = BUTTON_COUNT };
 
 const char* const BUTTON_LABELS[BUTTON_COUNT] = {"Yes", "No"};
 
@@ -55,15 +51,6 @@ enum Colour {
 constexpr unsigned long COLOUR_RGB[COLOUR_COUNT] = {0xF0F0F0, 0x1E1E1E, 0xE1E1E1, 0xE5F1FB, 0xCCE4F7,
                                                     0xADADAD, 0x0078D7, 0x1E64C8, 0xFFFFFF};
 
-struct Rect {
-    int x, y, width, height;
-
-    [[nodiscard]] bool contains(int px, int py) const
-    {
-        return px >= x && px < x + width && py >= y && py < y + height;
-    }
-};
-
 // Everything the box holds while it is shown; closeBox frees what was made.
 struct QuestionBox {
     Display* display = nullptr;
@@ -80,20 +67,10 @@ struct QuestionBox {
     double scale = 1.0; // Xft.dpi / 96
 
     const char* text = nullptr;
-    Rect icon{};
-    int textX = 0, textBaseline = 0;
-    Rect buttons[BUTTON_COUNT]{};
-    int width = 0, height = 0;
-
+    BoxLayout layout{};
     Rect monitor{}; // the area of the monitor it is centred on
     Atom deleteWindow = None;
-    Button focus = YES;
-    Button hover = NO_BUTTON;
-    Button mouseDown = NO_BUTTON; // button under the pointer when it was pressed
-    unsigned int heldKey = 0;     // keycode whose press the box has seen
-    bool spaceHeld = false;       // that key is Space, which shows its button pressed
-    bool answered = false;
-    bool yes = false;
+    BoxState state;
 };
 
 int scaled(const QuestionBox& box, int pixels)
@@ -228,32 +205,16 @@ int ascent(const QuestionBox& box, XftFont* font)
     return font != nullptr ? font->ascent : box.coreFont->ascent;
 }
 
-// Icon at the left, the text beside it, the buttons at the bottom right.
+// Lays the box out at its scale, measuring the text in its fonts.
 void layOut(QuestionBox& box, const char* text)
 {
     box.text = text;
-    const int padding = scaled(box, 16);
-    const int iconSize = scaled(box, 32);
-    const int textHeight = lineHeight(box, box.textFont);
-    const int topHeight = std::max(iconSize, textHeight);
-
-    box.icon = {padding, padding, iconSize, iconSize};
-    box.textX = padding + iconSize + scaled(box, 12);
-    box.textBaseline = padding + (topHeight - textHeight) / 2 + ascent(box, box.textFont);
-
-    int buttonWidth = scaled(box, 80);
-    for (const char* label : BUTTON_LABELS) {
-        buttonWidth = std::max(buttonWidth, textWidth(box, box.textFont, label) + scaled(box, 24));
+    TextMetrics metrics{lineHeight(box, box.textFont), ascent(box, box.textFont),
+                        textWidth(box, box.textFont, text), {}};
+    for (int button = 0; button < BUTTON_COUNT; ++button) {
+        metrics.labelWidths[button] = textWidth(box, box.textFont, BUTTON_LABELS[button]);
     }
-    const int buttonHeight = std::max(scaled(box, 28), textHeight + scaled(box, 10));
-    const int gap = scaled(box, 8);
-
-    box.width = std::max(box.textX + textWidth(box, box.textFont, text) + padding,
-                         padding + BUTTON_COUNT * buttonWidth + gap + padding);
-    box.height = padding + topHeight + padding + buttonHeight + padding;
-    const int buttonY = box.height - padding - buttonHeight;
-    box.buttons[NO] = {box.width - padding - buttonWidth, buttonY, buttonWidth, buttonHeight};
-    box.buttons[YES] = {box.buttons[NO].x - gap - buttonWidth, buttonY, buttonWidth, buttonHeight};
+    box.layout = layOutBox(box.scale, metrics);
 }
 
 // The primary monitor's area where XRandR tells which, else the screen's.
@@ -290,15 +251,15 @@ Rect primaryMonitorArea(Display* display, int screen)
 // monitor it is centred on.
 void layOutOnMonitor(QuestionBox& box, const char* text)
 {
-    constexpr double SMALLEST_SCALE = 0.5;
     box.monitor = primaryMonitorArea(box.display, box.screen);
-    const Rect& area = box.monitor;
     layOut(box, text);
-    for (int tries = 0; tries < 4 && box.scale > SMALLEST_SCALE && (box.width > area.width || box.height > area.height);
-         ++tries) {
-        const double fits =
-            std::min(static_cast<double>(area.width) / box.width, static_cast<double>(area.height) / box.height);
-        box.scale = std::max(SMALLEST_SCALE, box.scale * fits * 0.95);
+    // A font's size need not follow its scale exactly: a few tries.
+    for (int tries = 0; tries < 4; ++tries) {
+        const double fitting = scaleToFit(box.scale, box.layout, box.monitor);
+        if (fitting == box.scale) {
+            return;
+        }
+        box.scale = fitting;
         openFonts(box);
         layOut(box, text);
     }
@@ -331,17 +292,15 @@ void createWindow(QuestionBox& box, const char* caption)
 {
     Display* display = box.display;
     const Window root = RootWindow(display, box.screen);
-    const Rect& area = box.monitor;
-    const int x = area.x + (area.width - box.width) / 2;
-    const int y = area.y + (area.height - box.height) / 2;
+    const Rect place = centredOn(box.monitor, box.layout);
 
     XSetWindowAttributes attributes{};
     attributes.background_pixel = box.colours[BACKGROUND].pixel;
     attributes.event_mask = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
                             FocusChangeMask | PointerMotionMask | LeaveWindowMask | StructureNotifyMask |
                             PropertyChangeMask;
-    box.window = XCreateWindow(display, root, x, y, static_cast<unsigned>(box.width), static_cast<unsigned>(box.height),
-                               0, CopyFromParent, InputOutput, CopyFromParent, CWBackPixel | CWEventMask, &attributes);
+    box.window = XCreateWindow(display, root, place.x, place.y, static_cast<unsigned>(place.width),
+                               static_cast<unsigned>(place.height), 0, CopyFromParent, InputOutput, CopyFromParent, CWBackPixel | CWEventMask, &attributes);
 
     XStoreName(display, box.window, caption);
     XChangeProperty(display, box.window, atom(box, "_NET_WM_NAME"), atom(box, "UTF8_STRING"), 8, PropModeReplace,
@@ -352,10 +311,10 @@ void createWindow(QuestionBox& box, const char* caption)
 
     XSizeHints sizeHints{};
     sizeHints.flags = PPosition | PSize | PMinSize | PMaxSize;
-    sizeHints.x = x;
-    sizeHints.y = y;
-    sizeHints.width = sizeHints.min_width = sizeHints.max_width = box.width;
-    sizeHints.height = sizeHints.min_height = sizeHints.max_height = box.height;
+    sizeHints.x = place.x;
+    sizeHints.y = place.y;
+    sizeHints.width = sizeHints.min_width = sizeHints.max_width = place.width;
+    sizeHints.height = sizeHints.min_height = sizeHints.max_height = place.height;
     XSetWMNormalHints(display, box.window, &sizeHints);
 
     XWMHints wmHints{};
@@ -372,8 +331,8 @@ void createWindow(QuestionBox& box, const char* caption)
                     reinterpret_cast<const unsigned char*>(&now), 1);
 
     const int depth = DefaultDepth(display, box.screen);
-    box.canvas = XCreatePixmap(display, box.window, static_cast<unsigned>(box.width), static_cast<unsigned>(box.height),
-                               static_cast<unsigned>(depth));
+    box.canvas = XCreatePixmap(display, box.window, static_cast<unsigned>(place.width),
+                               static_cast<unsigned>(place.height), static_cast<unsigned>(depth));
     box.gc = XCreateGC(display, box.canvas, 0, nullptr);
     if (box.coreFont != nullptr) {
         XSetFont(display, box.gc, box.coreFont->fid);
@@ -488,7 +447,7 @@ void drawText(const QuestionBox& box, XftFont* font, int x, int baseline, const 
 
 void drawIcon(const QuestionBox& box)
 {
-    const Rect& icon = box.icon;
+    const Rect& icon = box.layout.icon;
     setColour(box, ICON);
     XFillArc(box.display, box.canvas, box.gc, icon.x, icon.y, static_cast<unsigned>(icon.width),
              static_cast<unsigned>(icon.height), 0, 360 * 64);
@@ -503,12 +462,13 @@ void drawIcon(const QuestionBox& box)
 
 void drawButton(const QuestionBox& box, Button button)
 {
-    const Rect& rect = box.buttons[button];
-    const bool pressed = box.mouseDown == button && box.hover == button;
-    const bool keyPressed = box.spaceHeld && box.focus == button;
-    const Colour face = pressed || keyPressed ? BUTTON_PRESSED : (box.hover == button ? BUTTON_HOVER : BUTTON_FACE);
+    const Rect& rect = box.layout.buttons[button];
+    const BoxState& state = box.state;
+    const bool pressed = state.mouseDown == button && state.hover == button;
+    const bool keyPressed = state.spaceHeld && state.focus == button;
+    const Colour face = pressed || keyPressed ? BUTTON_PRESSED : (state.hover == button ? BUTTON_HOVER : BUTTON_FACE);
     fillRect(box, rect, face);
-    const bool focused = box.focus == button;
+    const bool focused = state.focus == button;
     outlineRect(box, rect, focused ? FOCUS_BORDER : BUTTON_BORDER, focused ? scaled(box, 2) : 1);
 
     const char* label = BUTTON_LABELS[button];
@@ -520,142 +480,97 @@ void drawButton(const QuestionBox& box, Button button)
 
 void redraw(const QuestionBox& box)
 {
-    fillRect(box, {0, 0, box.width, box.height}, BACKGROUND);
+    const BoxLayout& layout = box.layout;
+    fillRect(box, {0, 0, layout.width, layout.height}, BACKGROUND);
     drawIcon(box);
-    drawText(box, box.textFont, box.textX, box.textBaseline, box.text, TEXT);
+    drawText(box, box.textFont, layout.textX, layout.textBaseline, box.text, TEXT);
     for (int button = 0; button < BUTTON_COUNT; ++button) {
         drawButton(box, static_cast<Button>(button));
     }
-    XCopyArea(box.display, box.canvas, box.window, box.gc, 0, 0, static_cast<unsigned>(box.width),
-              static_cast<unsigned>(box.height), 0, 0);
+    XCopyArea(box.display, box.canvas, box.window, box.gc, 0, 0, static_cast<unsigned>(layout.width),
+              static_cast<unsigned>(layout.height), 0, 0);
 }
 
-Button buttonAt(const QuestionBox& box, int x, int y)
+BoxKey boxKey(const XKeyEvent& key)
 {
-    for (int button = 0; button < BUTTON_COUNT; ++button) {
-        if (box.buttons[button].contains(x, y)) {
-            return static_cast<Button>(button);
-        }
-    }
-    return NO_BUTTON;
-}
-
-void answer(QuestionBox& box, bool yes)
-{
-    box.answered = true;
-    box.yes = yes;
-}
-
-void handleKeyPress(QuestionBox& box, const XKeyEvent& key)
-{
-    box.heldKey = key.keycode;
-    const KeySym symbol = XLookupKeysym(const_cast<XKeyEvent*>(&key), 0);
-    box.spaceHeld = symbol == XK_space;
-    switch (symbol) {
+    switch (XLookupKeysym(const_cast<XKeyEvent*>(&key), 0)) {
+    case XK_Return:
+    case XK_KP_Enter:
+        return BoxKey::ENTER;
+    case XK_space:
+        return BoxKey::SPACE;
+    case XK_y:
+        return BoxKey::Y;
+    case XK_n:
+        return BoxKey::N;
+    case XK_Escape:
+        return BoxKey::ESCAPE;
     case XK_Tab:
     case XK_ISO_Left_Tab:
     case XK_Left:
     case XK_Right:
     case XK_Up:
     case XK_Down:
-        box.focus = box.focus == YES ? NO : YES;
-        break;
+        return BoxKey::MOVE_FOCUS;
     default:
-        break;
+        return BoxKey::OTHER;
     }
 }
 
-void handleKeyRelease(QuestionBox& box, const XKeyEvent& key)
+// Hands the event on to the box's input, as what it means to the box; an
+// expose only redraws, and events that mean nothing to the box do nothing.
+void handleEvent(QuestionBox& box, const XEvent& event)
 {
-    if (key.keycode != box.heldKey) {
-        return; // its press came before the box was there
-    }
-    box.heldKey = 0;
-    box.spaceHeld = false;
-    switch (XLookupKeysym(const_cast<XKeyEvent*>(&key), 0)) {
-    case XK_Return:
-    case XK_KP_Enter:
-    case XK_space:
-        answer(box, box.focus == YES);
-        break;
-    case XK_y:
-        answer(box, true);
-        break;
-    case XK_n:
-    case XK_Escape:
-        answer(box, false);
-        break;
-    default:
-        break;
-    }
-}
-
-void handleEvent(QuestionBox& box, XEvent& event)
-{
+    BoxEvent meant{};
     switch (event.type) {
     case Expose:
-        break;
+        redraw(box);
+        return;
     case KeyPress:
-        handleKeyPress(box, event.xkey);
-        break;
     case KeyRelease:
-        handleKeyRelease(box, event.xkey);
+        meant = {event.type == KeyPress ? BoxEvent::KEY_PRESS : BoxEvent::KEY_RELEASE, event.xkey.keycode,
+                 boxKey(event.xkey)};
         break;
-    case MotionNotify: {
-        const Button under = buttonAt(box, event.xmotion.x, event.xmotion.y);
-        if (under == box.hover) {
-            return; // nothing to redraw
-        }
-        box.hover = under;
+    case MotionNotify:
+        meant = {BoxEvent::POINTER_MOTION, 0, BoxKey::OTHER, event.xmotion.x, event.xmotion.y};
         break;
-    }
     case LeaveNotify:
-        box.hover = NO_BUTTON;
+        meant.type = BoxEvent::POINTER_LEFT;
         break;
     case ButtonPress:
-        if (event.xbutton.button == Button1) {
-            box.mouseDown = buttonAt(box, event.xbutton.x, event.xbutton.y);
-            box.hover = box.mouseDown;
-            if (box.mouseDown != NO_BUTTON) {
-                box.focus = box.mouseDown;
-            }
-        }
-        break;
     case ButtonRelease:
-        if (event.xbutton.button == Button1) {
-            const Button released = buttonAt(box, event.xbutton.x, event.xbutton.y);
-            if (released != NO_BUTTON && released == box.mouseDown) {
-                answer(box, released == YES);
-            }
-            box.mouseDown = NO_BUTTON;
+        if (event.xbutton.button != Button1) {
+            return;
         }
-        break;
-    case ClientMessage:
-        if (event.xclient.message_type == atom(box, "WM_PROTOCOLS") && event.xclient.format == 32 &&
-            static_cast<Atom>(event.xclient.data.l[0]) == box.deleteWindow) {
-            answer(box, false);
-        }
+        meant = {event.type == ButtonPress ? BoxEvent::PRESS : BoxEvent::RELEASE, 0, BoxKey::OTHER, event.xbutton.x,
+                 event.xbutton.y};
         break;
     case FocusOut:
-        // Keys and buttons released elsewhere never reach the box.
-        box.heldKey = 0;
-        box.spaceHeld = false;
-        box.mouseDown = NO_BUTTON;
-        box.hover = NO_BUTTON;
+        meant.type = BoxEvent::FOCUS_OUT;
+        break;
+    case ClientMessage:
+        // Of the window manager's protocols, only its close answers.
+        if (event.xclient.message_type != atom(box, "WM_PROTOCOLS") || event.xclient.format != 32 ||
+            static_cast<Atom>(event.xclient.data.l[0]) != box.deleteWindow) {
+            return;
+        }
+        meant.type = BoxEvent::CLOSED;
         break;
     case DestroyNotify:
         box.window = None; // destroyed by another client
-        answer(box, false);
+        applyBoxEvent(box.state, box.layout, {BoxEvent::CLOSED});
         return;
     default:
         return;
     }
-    redraw(box);
+    if (applyBoxEvent(box.state, box.layout, meant)) {
+        redraw(box);
+    }
 }
 
 void runBox(QuestionBox& box)
 {
-    while (!box.answered) {
+    while (!box.state.answered) {
         XEvent event;
         XNextEvent(box.display, &event);
         if (event.xany.window == box.window) {
@@ -712,5 +627,5 @@ bool askWithBox(const char* text, const char* caption, const char* displayName, 
         }
     }
     closeBox(box);
-    return box.answered && box.yes;
+    return box.state.answered && box.state.yes;
 }

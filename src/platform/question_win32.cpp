@@ -14,7 +14,7 @@ const char* questionCaption;
 // A message box blocks its thread until answered, so it is shown when the
 // answer is awaited. Nothing is lost by the wait: GLUT loads no GL driver
 // on Windows before it creates a window.
-void showQuestion(const char* text, const char* caption, const char* /*displayName*/)
+void showQuestion(const char* text, const char* caption)
 {
     questionText = text;
     questionCaption = caption;
