@@ -11,6 +11,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include "support/named_cases.h"
 #include "support/dummy_xorg.h"
 #include "support/running_program.h"
 #include "support/wait.h"
@@ -231,9 +232,7 @@ TEST_P(GameModeSignal, RestoresTheDesktopModeAndEndsByTheSignalWithoutCredits)
 
 INSTANTIATE_TEST_SUITE_P(Signals, GameModeSignal,
                          testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGKILL, SIGSEGV, SIGABRT, SIGUSR1, SIGALRM),
-                         [](const testing::TestParamInfo<int>& signal) {
-                             return std::string(sigabbrev_np(signal.param));
-                         });
+                         SignalName{});
 
 class GameModeSignalUnguarded : public GameModeSignal {};
 
@@ -260,19 +259,12 @@ TEST_P(GameModeSignalUnguarded, TheProgramRestoresTheModeItselfAndEndsByTheSigna
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, GameModeSignalUnguarded, testing::Values(SIGINT, SIGTERM, SIGHUP),
-                         [](const testing::TestParamInfo<int>& signal) {
-                             return std::string(sigabbrev_np(signal.param));
-                         });
+                         SignalName{});
 
-struct HostileCase {
-    const char* name;
+struct HostileCase : NamedCase<HostileCase> {
     void (*run)(class HostileDesktop& test);
 };
 
-void PrintTo(const HostileCase& hostile, std::ostream* out)
-{
-    *out << hostile.name;
-}
 
 // What a hostile desktop, the world around the program or the user does
 // around full screen. Each row ends with the desktop at its own mode and no
@@ -472,7 +464,7 @@ TEST_P(HostileDesktop, LeavesTheDesktopAtItsModeAndNoProcessBehind)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HostileDesktop, testing::ValuesIn(HOSTILE_CASES),
-                         [](const testing::TestParamInfo<HostileCase>& c) { return std::string(c.param.name); });
+                         CaseName{});
 
 // Three instances answered Yes at the same moment: one takes full screen,
 // the others get the window.

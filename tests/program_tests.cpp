@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "support/named_cases.h"
 #include "support/gl_driver.h"
 #include "support/running_program.h"
 #include "support/virtual_display.h"
@@ -63,12 +64,9 @@ TEST_P(ProgramEndedBySignal, LeavesTheBannerItPrinted)
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, ProgramEndedBySignal, testing::Values(SIGINT, SIGTERM, SIGHUP),
-                         [](const testing::TestParamInfo<int>& signal) {
-                             return std::string(sigabbrev_np(signal.param));
-                         });
+                         SignalName{});
 
-struct RedirectionCase {
-    const char* name;
+struct RedirectionCase : NamedCase<RedirectionCase> {
     std::string redirections; // as on a shell's command line
     std::vector<std::string> environment;
     int closed; // the standard descriptor those close
@@ -95,10 +93,6 @@ bool isNullReadWrite(pid_t pid, int fd)
     return false;
 }
 
-void PrintTo(const RedirectionCase& redirection, std::ostream* out)
-{
-    *out << redirection.name;
-}
 
 class ProgramRedirected : public Program, public testing::WithParamInterface<RedirectionCase> {};
 
@@ -130,18 +124,13 @@ TEST_P(ProgramRedirected, AsksShowsTheArmAndEndsOnEscAsUsual)
 }
 
 INSTANTIATE_TEST_SUITE_P(Redirections, ProgramRedirected, testing::ValuesIn(REDIRECTION_CASES),
-                         [](const testing::TestParamInfo<RedirectionCase>& c) { return std::string(c.param.name); });
+                         CaseName{});
 
-struct StartupCase {
-    const char* name;
+struct StartupCase : NamedCase<StartupCase> {
     RunningProgram (*start)();
     std::string saidOnce; // on standard error, exactly once, or empty
 };
 
-void PrintTo(const StartupCase& startup, std::ostream* out)
-{
-    *out << startup.name;
-}
 
 class ProgramStartedAmiss : public Program, public testing::WithParamInterface<StartupCase> {
 protected:
@@ -192,7 +181,7 @@ TEST_P(ProgramStartedAmiss, AsksShowsTheArmAndEndsOnEscWithStatusOne)
 }
 
 INSTANTIATE_TEST_SUITE_P(Environments, ProgramStartedAmiss, testing::ValuesIn(STARTUP_CASES),
-                         [](const testing::TestParamInfo<StartupCase>& c) { return std::string(c.param.name); });
+                         CaseName{});
 
 // Whether the process has mapped a file whose name holds one of the parts.
 bool mapsAnyOf(pid_t pid, const std::vector<std::string>& parts)
@@ -297,15 +286,10 @@ TEST_F(Program, AsksOnTheDisplayThatTheDisplayOptionNames)
     quit();
 }
 
-struct WindowCase {
-    const char* name;
+struct WindowCase : NamedCase<WindowCase> {
     std::vector<std::string> arguments;
 };
 
-void PrintTo(const WindowCase& windowCase, std::ostream* out)
-{
-    *out << windowCase.name;
-}
 
 class ProgramWindow : public Program, public testing::WithParamInterface<WindowCase> {};
 
@@ -331,7 +315,7 @@ TEST_P(ProgramWindow, Is350By350At100100WithItsTitle)
 }
 
 INSTANTIATE_TEST_SUITE_P(Arguments, ProgramWindow, testing::ValuesIn(WINDOW_CASES),
-                         [](const testing::TestParamInfo<WindowCase>& c) { return std::string(c.param.name); });
+                         CaseName{});
 
 TEST_F(Program, WindowIntroducesItselfAsKestrabel)
 {
@@ -377,15 +361,10 @@ TEST_F(Program, AntialiasingWidensTheLinesInPureWhiteAndAgainRestoresThePicture)
     quit();
 }
 
-struct BoxEnding {
-    const char* name;
+struct BoxEnding : NamedCase<BoxEnding> {
     void (*end)(RunningProgram& program, XWindow box);
 };
 
-void PrintTo(const BoxEnding& ending, std::ostream* out)
-{
-    *out << ending.name;
-}
 
 class ProgramWhoseBoxEnds : public Program, public testing::WithParamInterface<BoxEnding> {};
 
@@ -413,7 +392,7 @@ TEST_P(ProgramWhoseBoxEnds, GoesOnToTheWindow)
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, ProgramWhoseBoxEnds, testing::ValuesIn(BOX_ENDINGS),
-                         [](const testing::TestParamInfo<BoxEnding>& c) { return std::string(c.param.name); });
+                         CaseName{});
 
 // The kestrabel command as a user may have put it: elsewhere than where it
 // was installed.
@@ -455,16 +434,11 @@ TEST_F(Launcher, WithoutTheProgramSaysSoAndTakesItsBoxAway)
     EXPECT_TRUE(waitUntilGone(program.display, QUESTION_TITLE));
 }
 
-struct NoDisplayCase {
-    const char* name;
+struct NoDisplayCase : NamedCase<NoDisplayCase> {
     std::vector<std::string> arguments;
     std::vector<std::string> environment;
 };
 
-void PrintTo(const NoDisplayCase& noDisplay, std::ostream* out)
-{
-    *out << noDisplay.name;
-}
 
 class ProgramWithoutDisplay : public testing::TestWithParam<NoDisplayCase> {};
 
@@ -487,6 +461,6 @@ TEST_P(ProgramWithoutDisplay, EndsWithGlutsErrorAndNothingOnStandardOutput)
 }
 
 INSTANTIATE_TEST_SUITE_P(Environments, ProgramWithoutDisplay, testing::ValuesIn(NO_DISPLAY_CASES),
-                         [](const testing::TestParamInfo<NoDisplayCase>& c) { return std::string(c.param.name); });
+                         CaseName{});
 
 } // namespace

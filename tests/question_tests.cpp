@@ -13,6 +13,7 @@
 
 #include "platform/display.h"
 #include "platform/question.h"
+#include "support/named_cases.h"
 #include "support/child_process.h"
 #include "support/program_texts.h"
 #include "support/virtual_display.h"
@@ -140,16 +141,11 @@ protected:
     pid_t child = -1;
 };
 
-struct AnswerCase {
-    const char* name;
+struct AnswerCase : NamedCase<AnswerCase> {
     std::vector<XKeySym> keys; // tapped in turn
     Answer expected;
 };
 
-void PrintTo(const AnswerCase& answerCase, std::ostream* out)
-{
-    *out << answerCase.name;
-}
 
 class QuestionBoxKeys : public QuestionBox, public testing::WithParamInterface<AnswerCase> {};
 
@@ -179,7 +175,7 @@ TEST_P(QuestionBoxKeys, AnswersAsTheKeysSay)
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, QuestionBoxKeys, testing::ValuesIn(KEY_CASES),
-                         [](const testing::TestParamInfo<AnswerCase>& c) { return std::string(c.param.name); });
+                         CaseName{});
 
 TEST_F(QuestionBox, KeyPressedBeforeTheBoxAppearedDoesNotAnswerOnItsRelease)
 {
@@ -314,15 +310,10 @@ TEST_F(QuestionBox, WithoutXftFontsUsesTheCoreFont)
     EXPECT_EQ(answer(), YES_ANSWER);
 }
 
-struct BoxEnding {
-    const char* name;
+struct BoxEnding : NamedCase<BoxEnding> {
     void (*end)(XDisplay* display, XWindow box);
 };
 
-void PrintTo(const BoxEnding& ending, std::ostream* out)
-{
-    *out << ending.name;
-}
 
 class QuestionBoxEnding : public QuestionBox, public testing::WithParamInterface<BoxEnding> {};
 
@@ -351,7 +342,7 @@ TEST_P(QuestionBoxEnding, AnswersNo)
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, QuestionBoxEnding, testing::ValuesIn(BOX_ENDINGS),
-                         [](const testing::TestParamInfo<BoxEnding>& c) { return std::string(c.param.name); });
+                         CaseName{});
 
 TEST_F(QuestionBox, AClientMessageOfAnotherKindDoesNotCloseIt)
 {
@@ -485,16 +476,11 @@ TEST_F(QuestionBox, IntroducesItselfAsKestrabelFromItsOwnProcess)
     expectKestrabelIdentity(display, box, childProcessOf(child));
 }
 
-struct DpiCase {
-    const char* name;
+struct DpiCase : NamedCase<DpiCase> {
     const char* resources; // the root window's RESOURCE_MANAGER, or none
     double scale;          // the box's size against its size at 96 dpi
 };
 
-void PrintTo(const DpiCase& dpi, std::ostream* out)
-{
-    *out << dpi.name;
-}
 
 // On a screen large enough for the box at four times its size, so that
 // fitting it on the screen hides no scale.
@@ -572,7 +558,7 @@ TEST_P(QuestionBoxDpi, ScalesTheBoxAndShowsLegibleTextAndBothButtons)
 }
 
 INSTANTIATE_TEST_SUITE_P(Dpi, QuestionBoxDpi, testing::ValuesIn(DPI_CASES),
-                         [](const testing::TestParamInfo<DpiCase>& c) { return std::string(c.param.name); });
+                         CaseName{});
 
 // On the usual 1024x768 screen the box at four times its size would not
 // fit: it is made smaller until it fits, keeping its proportions.

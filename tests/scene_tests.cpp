@@ -12,11 +12,11 @@
 #include "app/app.h"
 #include "arm/arm.h"
 #include "gl_window.h"
+#include "support/named_cases.h"
 
 namespace {
 
-struct PoseCase {
-    const char* name;
+struct PoseCase : NamedCase<PoseCase> {
     Pose angles;
     Box expected; // in a 350x350 window, y up from the bottom
 };
@@ -105,13 +105,9 @@ TEST_P(ScenePicture, WithoutAntialiasingEveryPixelIsWhiteOrBlack)
     EXPECT_GT(countLit(image), 1000);
 }
 
-void PrintTo(const PoseCase& pose, std::ostream* out)
-{
-    *out << pose.name;
-}
 
 INSTANTIATE_TEST_SUITE_P(Poses, ScenePicture, testing::ValuesIn(POSES),
-                         [](const testing::TestParamInfo<PoseCase>& pose) { return std::string(pose.param.name); });
+                         CaseName{});
 
 TEST(ScenePictureEdges, LoweredThumbIsCutOffAtTheBottom)
 {

@@ -1,9 +1,20 @@
 // SPDX-License-Identifier: MIT
 #include <cerrno>
 
+#include <fcntl.h>
 #include <poll.h>
+#include <unistd.h>
 
 #include "platform/descriptor_posix.h"
+
+void openNullDeviceAs(int fd)
+{
+    const int devNull = open("/dev/null", O_RDWR);
+    if (devNull != fd && devNull >= 0) {
+        dup2(devNull, fd);
+        close(devNull);
+    }
+}
 
 bool descriptorReadable(int fd)
 {

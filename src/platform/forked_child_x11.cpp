@@ -10,6 +10,8 @@
 
 #include <X11/Xlib.h>
 
+#include "platform/descriptor_posix.h"
+
 namespace {
 
 constexpr int MOST_KEPT = 4;
@@ -38,12 +40,7 @@ void isolate(const int* kept, int count)
     closefrom(highest + 1);
     for (int fd = 0; fd < 3; ++fd) {
         if (!isKept(fd)) {
-            // The lowest free descriptor: this one, as the lower ones are open.
-            const int devNull = open("/dev/null", O_RDWR);
-            if (devNull != fd && devNull >= 0) {
-                dup2(devNull, fd);
-                close(devNull);
-            }
+            openNullDeviceAs(fd);
         }
     }
     XSetIOErrorHandler(endOnIoError);

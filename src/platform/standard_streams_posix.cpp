@@ -7,20 +7,15 @@
 #include <csignal>
 
 #include <fcntl.h>
-#include <unistd.h>
 
+#include "platform/descriptor_posix.h"
 #include "platform/standard_streams.h"
 
 void openStandardStreams()
 {
     for (int fd = 0; fd < 3; ++fd) {
         if (fcntl(fd, F_GETFD) == -1) {
-            // The lowest free descriptor: this one, as the lower ones are open.
-            const int devNull = open("/dev/null", O_RDWR);
-            if (devNull != fd && devNull >= 0) {
-                dup2(devNull, fd);
-                close(devNull);
-            }
+            openNullDeviceAs(fd);
         }
     }
     std::signal(SIGPIPE, SIG_IGN);

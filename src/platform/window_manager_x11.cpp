@@ -15,44 +15,60 @@ int recordError(Display* /*display*/, XErrorEvent* /*error*/)
     return 0;
 }
 
-// The window that the property on window names, or None; a window that no
-// longer exists names none, and sets gone when asked.
-Window windowProperty(Display* display, Window window, const char* property, bool* gone = nullptr)
-{
-    XSync(display, False);
-    errorTrapped = false;
-    const auto previous = XSetErrorHandler(recordError);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long remaining = 0;
+// A window's property, read as up to a given number of 32-bit items of one
+// type. It has none when the property is missing or of another type or
+// format, and when the window no longer exists, which gone then says.
+struct Property {
+    Property(Display* display, Window window, const char* name, Atom type, long most)
+    {
+        // The error of a window gone is trapped, not left to the handler
+        // that would end the process.
+        XSync(display, False);
+        errorTrapped = false;
+        const auto previous = XSetErrorHandler(recordError);
+        Atom actualType = None;
+        int format = 0;
+        unsigned long remaining = 0;
+        XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, most, False, type, &actualType,
+                           &format, &count, &remaining, &data);
+        XSync(display, False);
+        XSetErrorHandler(previous);
+        gone = errorTrapped;
+        if (gone || format != 32 || actualType != type) {
+            count = 0;
+        }
+    }
+
+    ~Property()
+    {
+        if (data != nullptr) {
+            XFree(data);
+        }
+    }
+
+    Property(const Property&) = delete;
+    Property& operator=(const Property&) = delete;
+
+    // Format-32 items come as longs, whatever their type.
+    [[nodiscard]] unsigned long item(unsigned long i) const { return reinterpret_cast<const unsigned long*>(data)[i]; }
+
     unsigned char* data = nullptr;
-    XGetWindowProperty(display, window, XInternAtom(display, property, False), 0, 1, False, XA_WINDOW, &type, &format,
-                       &count, &remaining, &data);
-    XSync(display, False);
-    XSetErrorHandler(previous);
-    Window named = None;
-    if (!errorTrapped && data != nullptr && count == 1 && format == 32) {
-        named = *reinterpret_cast<const Window*>(data);
-    }
-    if (data != nullptr) {
-        XFree(data);
-    }
-    if (gone != nullptr) {
-        *gone = errorTrapped;
-    }
-    return named;
+    unsigned long count = 0;
+    bool gone = false;
+};
+
+// The window that the property on window names, or None.
+Window windowProperty(Display* display, Window window, const char* name)
+{
+    const Property property(display, window, name, XA_WINDOW, 1);
+    return property.count == 1 ? property.item(0) : None;
 }
 
 // Whether the check window that the root names no longer exists.
 bool checkWindowGone(Display* display, Window root)
 {
     const Window checkWindow = windowProperty(display, root, CHECK);
-    bool gone = false;
-    if (checkWindow != None) {
-        windowProperty(display, checkWindow, CHECK, &gone);
-    }
-    return gone;
+    return checkWindow != None && Property(display, checkWindow, CHECK, XA_WINDOW, 1).gone;
 }
 
 } // namespace
@@ -68,23 +84,14 @@ bool windowManagerSupports(Display* display, int screen, const char* hint)
     if (!windowManagerRuns(display, screen)) {
         return false;
     }
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long remaining = 0;
-    unsigned char* data = nullptr;
-    XGetWindowProperty(display, RootWindow(display, screen), XInternAtom(display, "_NET_SUPPORTED", False), 0, 4096,
-                       False, XA_ATOM, &type, &format, &count, &remaining, &data);
-    bool supported = false;
-    if (data != nullptr) {
-        const Atom wanted = XInternAtom(display, hint, False);
-        const auto* atoms = reinterpret_cast<const Atom*>(data);
-        for (unsigned long i = 0; i < count && format == 32; ++i) {
-            supported = supported || atoms[i] == wanted;
+    const Property supported(display, RootWindow(display, screen), "_NET_SUPPORTED", XA_ATOM, 4096);
+    const Atom wanted = XInternAtom(display, hint, False);
+    for (unsigned long i = 0; i < supported.count; ++i) {
+        if (supported.item(i) == wanted) {
+            return true;
         }
-        XFree(data);
     }
-    return supported;
+    return false;
 }
 
 void forgetCrashedWindowManager(Display* display, int screen)
