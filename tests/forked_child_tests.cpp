@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -76,6 +77,44 @@ TEST(ForkedChild, KeepsOnlyTheDescriptorsItIsGiven)
         const bool kept = child.firstReply == 'y';
         endForkedChild(child);
         return kept;
+    }));
+}
+
+// Descriptors with closed ones between them, below the reply pipe and
+// above it, as a program that has closed some leaves them: none reaches
+// the child, whose standard descriptors are the null device.
+TEST(ForkedChild, HoldsNoneOfTheProgramsDescriptorsAcrossHoles)
+{
+    EXPECT_TRUE(holdsWithin([] {
+        int opened[12];
+        for (int& fd : opened) {
+            fd = open("/dev/null", O_RDONLY);
+        }
+        // Every third closed: the pipe takes the lowest two of them.
+        for (int i = 0; i < 12; i += 3) {
+            close(opened[i]);
+        }
+        ForkedChild child = startForkedChild(
+            [](int replies, void* /*context*/) {
+                struct stat nullDevice {};
+                struct stat standard {};
+                char held = stat("/dev/null", &nullDevice) == 0 ? 'n' : 'y';
+                for (int fd = 0; fd < 3; ++fd) {
+                    if (fstat(fd, &standard) != 0 || standard.st_rdev != nullDevice.st_rdev) {
+                        held = 'y';
+                    }
+                }
+                for (int fd = 3; fd < 256; ++fd) {
+                    if (fd != replies && fcntl(fd, F_GETFD) != -1) {
+                        held = 'y';
+                    }
+                }
+                _exit(write(replies, &held, 1) == 1 ? 0 : 1);
+            },
+            nullptr);
+        const bool noneHeld = child.firstReply == 'n';
+        endForkedChild(child);
+        return noneHeld;
     }));
 }
 

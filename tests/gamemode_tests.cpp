@@ -11,8 +11,8 @@
 #include <signal.h>
 #include <sys/wait.h>
 
-#include "support/named_cases.h"
 #include "support/dummy_xorg.h"
+#include "support/named_cases.h"
 #include "support/running_program.h"
 #include "support/wait.h"
 #include "support/window_identity.h"
@@ -23,6 +23,10 @@ namespace {
 const std::pair<int, int> DESKTOP{1024, 768};
 const std::pair<int, int> FULL_SCREEN{640, 480};
 const std::pair<int, int> OTHER_DESKTOP{800, 600}; // a desktop mode the user may choose
+const std::pair<int, int> SAME_HEIGHT{720, 480};   // another of the full-screen mode's height
+// The sync polarities of the second 800x600 mode, V_NHSYNC | V_NVSYNC:
+// the first has positive ones.
+constexpr unsigned NEGATIVE_SYNCS = 0x2 | 0x8;
 
 auto* const dummyXorg = dynamic_cast<DummyXorg*>(testing::AddGlobalTestEnvironment(new DummyXorg));
 
@@ -144,6 +148,16 @@ protected:
         EXPECT_EQ(program.child.err.find("going on in the window"), std::string::npos) << program.child.err;
     }
 
+    // Esc ends the program with status 1, the desktop's mode back and the
+    // guardian gone.
+    void endWithEsc()
+    {
+        tapKey(program.display, XK_Escape);
+        EXPECT_EQ(exitCode(waitChild(program.child)), 1);
+        EXPECT_TRUE(desktopRestored());
+        EXPECT_TRUE(guardianEnded());
+    }
+
     // Waits until the server shows the desktop's video mode again.
     bool desktopRestored()
     {
@@ -195,10 +209,7 @@ TEST_F(GameMode, TheFullScreenSurfaceIntroducesItselfAsKestrabel)
 TEST_F(GameMode, EscRestoresTheDesktopModeAndEndsWithStatusOne)
 {
     ASSERT_NO_FATAL_FAILURE(enterFullScreen());
-    tapKey(program.display, XK_Escape);
-    EXPECT_EQ(exitCode(waitChild(program.child)), 1);
-    EXPECT_TRUE(desktopRestored());
-    EXPECT_TRUE(guardianEnded());
+    endWithEsc();
     EXPECT_TRUE(program.child.out.ends_with(CREDITS));
 }
 
@@ -258,31 +269,37 @@ TEST_P(GameModeSignalUnguarded, TheProgramRestoresTheModeItselfAndEndsByTheSigna
     EXPECT_TRUE(desktopRestored());
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, GameModeSignalUnguarded, testing::Values(SIGINT, SIGTERM, SIGHUP),
-                         SignalName{});
+INSTANTIATE_TEST_SUITE_P(Signals, GameModeSignalUnguarded, testing::Values(SIGINT, SIGTERM, SIGHUP), SignalName{});
 
 struct HostileCase : NamedCase<HostileCase> {
     void (*run)(class HostileDesktop& test);
 };
-
 
 // What a hostile desktop, the world around the program or the user does
 // around full screen. Each row ends with the desktop at its own mode and no
 // process of ours left (TearDown).
 class HostileDesktop : public GameMode, public testing::WithParamInterface<HostileCase> {
 public:
+    // Another client, on the connection other, takes a grab; the program
+    // starts and its box is answered Yes.
+    void answerYesWhileGrabbed(bool (*grab)(XDisplay*), XDisplay*& other)
+    {
+        other = openTestDisplay();
+        ASSERT_TRUE(grab(other));
+        program = startProgram();
+        const XWindow box = waitForWindow(program.display, QUESTION_TITLE);
+        ASSERT_NE(box, 0UL);
+        sendKey(program.display, box, XK_y);
+    }
+
     // Another client holds the pointer or the keyboard, as an open menu
     // does: GLUT would wait for the pointer without end, in the switched
     // mode, and without the keyboard the user would have no Esc. The box
     // is answered with events of its own, which reach it all the same.
     void inputGrabbedByAnotherClient(bool (*grab)(XDisplay*))
     {
-        XDisplay* other = openTestDisplay();
-        ASSERT_TRUE(grab(other));
-        program = startProgram();
-        const XWindow box = waitForWindow(program.display, QUESTION_TITLE);
-        ASSERT_NE(box, 0UL);
-        sendKey(program.display, box, XK_y);
+        XDisplay* other = nullptr;
+        ASSERT_NO_FATAL_FAILURE(answerYesWhileGrabbed(grab, other));
         program.window = waitForWindow(program.display, WINDOW_TITLE);
         EXPECT_NE(program.window, 0UL) << "no window; stderr: " << program.child.err;
         EXPECT_EQ(videoMode(program.display), desktop);
@@ -385,18 +402,27 @@ public:
     }
 
     // The user's desktop at another mode, chosen through XFree86-VidMode,
-    // which leaves the list of modes in its order.
-    void desktopAtAnotherMode()
+    // which leaves the list of modes in its order: the one of those flags
+    // (0: the first of its size), with the full-screen mode's view moved
+    // across the screen, as the pointer moves it, when panned.
+    void desktopAtAnotherMode(unsigned flags, bool panned)
     {
         desktop = OTHER_DESKTOP;
         XDisplay* display = openTestDisplay();
-        ASSERT_TRUE(switchVideoMode(display, desktop.first, desktop.second));
+        ASSERT_TRUE(switchVideoMode(display, desktop.first, desktop.second, flags));
+        const unsigned desktopFlags = videoModeFlags(display);
         closeTestDisplay(display);
         ASSERT_NO_FATAL_FAILURE(switchToFullScreen());
+        if (panned) {
+            panViewport(program.display, 300, 200);
+            ASSERT_NE(viewport(program.display), std::make_pair(0, 0)) << "the view did not move";
+        }
         kill(program.child.pid, SIGKILL);
         EXPECT_NE(waitChild(program.child), -1);
         EXPECT_TRUE(desktopRestored());
         EXPECT_TRUE(guardianEnded());
+        EXPECT_EQ(videoModeFlags(program.display), desktopFlags) << "another mode of the desktop's size";
+        EXPECT_EQ(viewport(program.display), std::make_pair(0, 0));
         switchVideoMode(program.display, DESKTOP.first, DESKTOP.second);
         desktop = DESKTOP;
     }
@@ -414,16 +440,53 @@ public:
     }
 
     // A mode the user chooses while the program runs full screen stays
-    // when the program ends.
-    void modeChosenMeanwhile()
+    // when the program ends, even one of the full-screen mode's height.
+    void modeChosenMeanwhile(std::pair<int, int> chosen)
     {
         ASSERT_NO_FATAL_FAILURE(switchToFullScreen());
-        ASSERT_TRUE(switchVideoMode(program.display, OTHER_DESKTOP.first, OTHER_DESKTOP.second));
+        ASSERT_TRUE(switchVideoMode(program.display, chosen.first, chosen.second));
         kill(program.child.pid, SIGKILL);
         EXPECT_NE(waitChild(program.child), -1);
         EXPECT_TRUE(guardianEnded());
-        EXPECT_EQ(videoMode(program.display), OTHER_DESKTOP);
+        EXPECT_EQ(videoMode(program.display), chosen);
         switchVideoMode(program.display, DESKTOP.first, DESKTOP.second);
+    }
+
+    // Started with -display naming the server and DISPLAY naming none: the
+    // guardian and the check for a real mode switch open the one named.
+    void displayNamedByTheOption()
+    {
+        program = startProgram({"-display", std::getenv("DISPLAY")}, {"DISPLAY=:999"});
+        ASSERT_NO_FATAL_FAILURE(enterFullScreen());
+        endWithEsc();
+    }
+
+    // Esc gives the desktop its mode back itself, before the program ends:
+    // with the guardian stopped, nothing else could.
+    void escWithTheGuardianStopped()
+    {
+        ASSERT_NO_FATAL_FAILURE(enterFullScreen());
+        kill(guardian, SIGSTOP);
+        tapKey(program.display, XK_Escape);
+        EXPECT_EQ(exitCode(waitChild(program.child)), 1);
+        EXPECT_EQ(videoMode(program.display), desktop);
+        kill(guardian, SIGCONT);
+        EXPECT_TRUE(guardianEnded());
+    }
+
+    // Another client lets go of the pointer soon after Yes, as a menu
+    // closing: the program waits for it and goes full screen.
+    void pointerLetGoSoonAfterYes()
+    {
+        XDisplay* other = nullptr;
+        ASSERT_NO_FATAL_FAILURE(answerYesWhileGrabbed(grabPointer, other));
+        sleepMs(300);
+        closeTestDisplay(other);
+        ASSERT_TRUE(waitUntil([&] { return videoMode(program.display) == FULL_SCREEN; })) << program.child.err;
+        guardian = childProcessOf(program.child.pid);
+        program.window = waitForWindow(program.display, GAME_MODE_TITLE);
+        ASSERT_TRUE(waitForFirstFrame(program)) << program.child.err;
+        endWithEsc();
     }
 
     // A window manager's close ends the program as GLUT does, with status
@@ -451,11 +514,18 @@ const HostileCase HOSTILE_CASES[] = {
     {"HangupAndInterruptIgnored", [](HostileDesktop& test) { test.hangupAndInterruptIgnored(); }},
     {"SixDescriptorsAtMost", [](HostileDesktop& test) { test.fewDescriptors(); }},
     {"GuardianKilled", [](HostileDesktop& test) { test.guardianKilled(); }},
-    {"DesktopAt800x600", [](HostileDesktop& test) { test.desktopAtAnotherMode(); }},
+    {"DesktopAt800x600", [](HostileDesktop& test) { test.desktopAtAnotherMode(0, false); }},
+    {"DesktopAtAModeDifferingOnlyInItsSyncs",
+     [](HostileDesktop& test) { test.desktopAtAnotherMode(NEGATIVE_SYNCS, false); }},
+    {"DesktopAt800x600ViewPannedInFullScreen", [](HostileDesktop& test) { test.desktopAtAnotherMode(0, true); }},
+    {"DisplayNamedByTheOption", [](HostileDesktop& test) { test.displayNamedByTheOption(); }},
+    {"EscWithTheGuardianStopped", [](HostileDesktop& test) { test.escWithTheGuardianStopped(); }},
+    {"PointerLetGoSoonAfterYes", [](HostileDesktop& test) { test.pointerLetGoSoonAfterYes(); }},
     {"ClosedByTheWindowManager", [](HostileDesktop& test) { test.closedByTheWindowManager(); }},
     {"ProcessGroupKilled", [](HostileDesktop& test) { test.processGroupKilled(); }},
     {"TerminatedWhileGlutWaitsForTheServer", [](HostileDesktop& test) { test.terminatedWhileGlutWaitsForTheServer(); }},
-    {"ModeChosenMeanwhile", [](HostileDesktop& test) { test.modeChosenMeanwhile(); }},
+    {"ModeChosenMeanwhile", [](HostileDesktop& test) { test.modeChosenMeanwhile(OTHER_DESKTOP); }},
+    {"ModeOfTheSameHeightChosenMeanwhile", [](HostileDesktop& test) { test.modeChosenMeanwhile(SAME_HEIGHT); }},
 };
 
 TEST_P(HostileDesktop, LeavesTheDesktopAtItsModeAndNoProcessBehind)
@@ -463,8 +533,7 @@ TEST_P(HostileDesktop, LeavesTheDesktopAtItsModeAndNoProcessBehind)
     GetParam().run(*this);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, HostileDesktop, testing::ValuesIn(HOSTILE_CASES),
-                         CaseName{});
+INSTANTIATE_TEST_SUITE_P(Cases, HostileDesktop, testing::ValuesIn(HOSTILE_CASES), CaseName{});
 
 // Three instances answered Yes at the same moment: one takes full screen,
 // the others get the window.

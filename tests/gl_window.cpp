@@ -95,3 +95,13 @@ void resetProgramState()
     glDisable(GL_BLEND);
     resetJoints();
 }
+
+bool runWithoutCurrentContext(void (*work)())
+{
+    Display* display = glXGetCurrentDisplay();
+    const GLXDrawable drawable = glXGetCurrentDrawable();
+    const GLXContext context = glXGetCurrentContext();
+    const bool released = glXMakeCurrent(display, None, nullptr) != 0;
+    work();
+    return glXMakeCurrent(display, drawable, context) != 0 && released;
+}

@@ -30,3 +30,7 @@ Image readFrame();
 
 // Puts the flags and the GL switches back to their start-up values.
 void resetProgramState();
+
+// Runs work with no GL context current, then makes the window's current
+// again; returns whether both switches succeeded.
+bool runWithoutCurrentContext(void (*work)());

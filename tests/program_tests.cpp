@@ -10,8 +10,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "support/named_cases.h"
 #include "support/gl_driver.h"
+#include "support/named_cases.h"
 #include "support/running_program.h"
 #include "support/virtual_display.h"
 #include "support/wait.h"
@@ -63,8 +63,7 @@ TEST_P(ProgramEndedBySignal, LeavesTheBannerItPrinted)
     EXPECT_EQ(program.child.out, driverIdentification() + KEY_HELP);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, ProgramEndedBySignal, testing::Values(SIGINT, SIGTERM, SIGHUP),
-                         SignalName{});
+INSTANTIATE_TEST_SUITE_P(Signals, ProgramEndedBySignal, testing::Values(SIGINT, SIGTERM, SIGHUP), SignalName{});
 
 struct RedirectionCase : NamedCase<RedirectionCase> {
     std::string redirections; // as on a shell's command line
@@ -92,7 +91,6 @@ bool isNullReadWrite(pid_t pid, int fd)
     }
     return false;
 }
-
 
 class ProgramRedirected : public Program, public testing::WithParamInterface<RedirectionCase> {};
 
@@ -123,14 +121,12 @@ TEST_P(ProgramRedirected, AsksShowsTheArmAndEndsOnEscAsUsual)
     quit();
 }
 
-INSTANTIATE_TEST_SUITE_P(Redirections, ProgramRedirected, testing::ValuesIn(REDIRECTION_CASES),
-                         CaseName{});
+INSTANTIATE_TEST_SUITE_P(Redirections, ProgramRedirected, testing::ValuesIn(REDIRECTION_CASES), CaseName{});
 
 struct StartupCase : NamedCase<StartupCase> {
     RunningProgram (*start)();
     std::string saidOnce; // on standard error, exactly once, or empty
 };
-
 
 class ProgramStartedAmiss : public Program, public testing::WithParamInterface<StartupCase> {
 protected:
@@ -160,6 +156,15 @@ const StartupCase STARTUP_CASES[] = {
          return startProgram();
      },
      ""},
+    // The same on the display that -display names, DISPLAY naming none.
+    {"StaleWindowManagerCheckOnTheNamedDisplay",
+     [] {
+         XDisplay* display = openTestDisplay();
+         setRootWindowReference(display, "_NET_SUPPORTING_WM_CHECK", 0x1FFFFF);
+         closeTestDisplay(display);
+         return startProgram({"-display", std::getenv("DISPLAY")}, {"DISPLAY=:999"});
+     },
+     ""},
 };
 
 TEST_P(ProgramStartedAmiss, AsksShowsTheArmAndEndsOnEscWithStatusOne)
@@ -180,8 +185,7 @@ TEST_P(ProgramStartedAmiss, AsksShowsTheArmAndEndsOnEscWithStatusOne)
     EXPECT_EQ(err.find(message, first + 1), std::string::npos) << "said more than once: " << err;
 }
 
-INSTANTIATE_TEST_SUITE_P(Environments, ProgramStartedAmiss, testing::ValuesIn(STARTUP_CASES),
-                         CaseName{});
+INSTANTIATE_TEST_SUITE_P(Environments, ProgramStartedAmiss, testing::ValuesIn(STARTUP_CASES), CaseName{});
 
 // Whether the process has mapped a file whose name holds one of the parts.
 bool mapsAnyOf(pid_t pid, const std::vector<std::string>& parts)
@@ -267,12 +271,14 @@ TEST_F(Program, ShowsTheBoxBeforeLoadingTheGlLibraries)
     quit();
 }
 
-// Xvfb cannot switch video modes, so Yes falls back to the same window.
+// Xvfb cannot switch video modes, so Yes falls back to the same window,
+// silently: nothing had to guard a mode that never switches.
 TEST_F(Program, YesWhereGameModeIsImpossibleGivesTheWindow)
 {
     program = startProgram();
     ASSERT_TRUE(answerQuestion(program, XK_y));
     ASSERT_TRUE(waitForArmWindow(program)) << program.child.err;
+    EXPECT_EQ(program.child.err, "");
     const Geometry geometry = windowGeometry(program.display, program.window);
     EXPECT_EQ(std::make_pair(geometry.width, geometry.height), std::make_pair(350, 350));
     quit();
@@ -289,7 +295,6 @@ TEST_F(Program, AsksOnTheDisplayThatTheDisplayOptionNames)
 struct WindowCase : NamedCase<WindowCase> {
     std::vector<std::string> arguments;
 };
-
 
 class ProgramWindow : public Program, public testing::WithParamInterface<WindowCase> {};
 
@@ -314,8 +319,7 @@ TEST_P(ProgramWindow, Is350By350At100100WithItsTitle)
     EXPECT_FALSE(litBox(captureWindow(program.display, program.window)).empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Arguments, ProgramWindow, testing::ValuesIn(WINDOW_CASES),
-                         CaseName{});
+INSTANTIATE_TEST_SUITE_P(Arguments, ProgramWindow, testing::ValuesIn(WINDOW_CASES), CaseName{});
 
 TEST_F(Program, WindowIntroducesItselfAsKestrabel)
 {
@@ -365,7 +369,6 @@ struct BoxEnding : NamedCase<BoxEnding> {
     void (*end)(RunningProgram& program, XWindow box);
 };
 
-
 class ProgramWhoseBoxEnds : public Program, public testing::WithParamInterface<BoxEnding> {};
 
 // The box runs in a process of its own: whatever becomes of it, the program
@@ -391,8 +394,7 @@ TEST_P(ProgramWhoseBoxEnds, GoesOnToTheWindow)
     quit();
 }
 
-INSTANTIATE_TEST_SUITE_P(Endings, ProgramWhoseBoxEnds, testing::ValuesIn(BOX_ENDINGS),
-                         CaseName{});
+INSTANTIATE_TEST_SUITE_P(Endings, ProgramWhoseBoxEnds, testing::ValuesIn(BOX_ENDINGS), CaseName{});
 
 // The kestrabel command as a user may have put it: elsewhere than where it
 // was installed.
@@ -439,7 +441,6 @@ struct NoDisplayCase : NamedCase<NoDisplayCase> {
     std::vector<std::string> environment;
 };
 
-
 class ProgramWithoutDisplay : public testing::TestWithParam<NoDisplayCase> {};
 
 const NoDisplayCase NO_DISPLAY_CASES[] = {
@@ -460,7 +461,6 @@ TEST_P(ProgramWithoutDisplay, EndsWithGlutsErrorAndNothingOnStandardOutput)
     EXPECT_EQ(child.out, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Environments, ProgramWithoutDisplay, testing::ValuesIn(NO_DISPLAY_CASES),
-                         CaseName{});
+INSTANTIATE_TEST_SUITE_P(Environments, ProgramWithoutDisplay, testing::ValuesIn(NO_DISPLAY_CASES), CaseName{});
 
 } // namespace

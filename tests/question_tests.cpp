@@ -13,8 +13,8 @@
 
 #include "platform/display.h"
 #include "platform/question.h"
-#include "support/named_cases.h"
 #include "support/child_process.h"
+#include "support/named_cases.h"
 #include "support/program_texts.h"
 #include "support/virtual_display.h"
 #include "support/wait.h"
@@ -128,11 +128,11 @@ protected:
         return result;
     }
 
-    void click(int x, int y)
+    void click(int x, int y, unsigned button = 1)
     {
         movePointer(display, box, x, y);
-        pressButton(display);
-        releaseButton(display);
+        pressButton(display, button);
+        releaseButton(display, button);
     }
 
     const char* displayName = nullptr; // the display to ask on, DISPLAY's when null
@@ -145,7 +145,6 @@ struct AnswerCase : NamedCase<AnswerCase> {
     std::vector<XKeySym> keys; // tapped in turn
     Answer expected;
 };
-
 
 class QuestionBoxKeys : public QuestionBox, public testing::WithParamInterface<AnswerCase> {};
 
@@ -174,8 +173,7 @@ TEST_P(QuestionBoxKeys, AnswersAsTheKeysSay)
     EXPECT_EQ(answer(), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, QuestionBoxKeys, testing::ValuesIn(KEY_CASES),
-                         CaseName{});
+INSTANTIATE_TEST_SUITE_P(Keys, QuestionBoxKeys, testing::ValuesIn(KEY_CASES), CaseName{});
 
 TEST_F(QuestionBox, KeyPressedBeforeTheBoxAppearedDoesNotAnswerOnItsRelease)
 {
@@ -212,6 +210,20 @@ TEST_F(QuestionBox, ClickOnAButtonAnswersIt)
         click(expected == YES_ANSWER ? centres->yesX : centres->noX, centres->y);
         EXPECT_EQ(answer(), expected);
     }
+}
+
+// Only the first pointer button clicks: the middle and the right one, and
+// the wheel, on Yes answer nothing.
+TEST_F(QuestionBox, OnlyTheFirstPointerButtonClicks)
+{
+    ASSERT_NO_FATAL_FAILURE(ask());
+    const auto centres = buttons();
+    ASSERT_TRUE(centres) << "no buttons drawn";
+    for (const unsigned button : {2U, 3U, 4U}) {
+        click(centres->yesX, centres->y, button);
+    }
+    tapKey(display, XK_n);
+    EXPECT_EQ(answer(), NO_ANSWER);
 }
 
 // Pressed on one button and released on the other, a click answers
@@ -314,7 +326,6 @@ struct BoxEnding : NamedCase<BoxEnding> {
     void (*end)(XDisplay* display, XWindow box);
 };
 
-
 class QuestionBoxEnding : public QuestionBox, public testing::WithParamInterface<BoxEnding> {};
 
 // Whatever the window manager or other clients do to the box ends it with
@@ -341,37 +352,61 @@ TEST_P(QuestionBoxEnding, AnswersNo)
     EXPECT_EQ(answer(), NO_ANSWER);
 }
 
-INSTANTIATE_TEST_SUITE_P(Endings, QuestionBoxEnding, testing::ValuesIn(BOX_ENDINGS),
-                         CaseName{});
+INSTANTIATE_TEST_SUITE_P(Endings, QuestionBoxEnding, testing::ValuesIn(BOX_ENDINGS), CaseName{});
 
-TEST_F(QuestionBox, AClientMessageOfAnotherKindDoesNotCloseIt)
+// Of the window manager's protocols only its close closes the box; other
+// client messages leave it open.
+TEST_F(QuestionBox, OtherClientMessagesLeaveItOpen)
 {
+    const std::pair<const char*, const char*> messages[] = {
+        {"KESTRABEL_NOT_A_PROTOCOL", "WM_DELETE_WINDOW"},
+        {"WM_PROTOCOLS", "WM_TAKE_FOCUS"},
+        {"WM_PROTOCOLS", "_NET_WM_PING"},
+    };
     ASSERT_NO_FATAL_FAILURE(ask());
-    sendClientMessage(display, box, "KESTRABEL_NOT_A_PROTOCOL", "WM_DELETE_WINDOW");
+    for (const auto& [type, first] : messages) {
+        sendClientMessage(display, box, type, first);
+    }
     tapKey(display, XK_y);
     EXPECT_EQ(answer(), YES_ANSWER);
 }
 
-// A crashed window manager leaves the root naming a check window that is
-// gone; with no window manager to ask, the box takes the focus itself.
-TEST_F(QuestionBox, TakesTheFocusDespiteAStaleWindowManagerCheck)
+struct NoActivation : NamedCase<NoActivation> {
+    void (*leave)(XDisplay* display);
+};
+
+// What leaves no window manager to ask for the focus: the box must take it
+// itself.
+const NoActivation NO_ACTIVATION[] = {
+    // A crashed window manager leaves the root naming a check window that
+    // is gone, with or without its list of hints.
+    {"StaleCheckWindow",
+     [](XDisplay* display) { setRootWindowReference(display, "_NET_SUPPORTING_WM_CHECK", 0x1FFFFF); }},
+    {"StaleCheckWindowAndHints",
+     [](XDisplay* display) { destroyWindow(display, pretendWindowManager(display, {"_NET_ACTIVE_WINDOW"})); }},
+    // A check window that does not name itself is none.
+    {"CheckWindowNotNamingItself",
+     [](XDisplay* display) {
+         const XWindow check = pretendWindowManager(display, {"_NET_ACTIVE_WINDOW"});
+         setWindowReference(display, check, "_NET_SUPPORTING_WM_CHECK", 0);
+     }},
+    {"WindowManagerThatDoesNotActivate",
+     [](XDisplay* display) {
+         pretendWindowManager(display, {"_NET_WM_NAME", "_NET_WM_STATE"});
+     }},
+};
+
+class QuestionBoxWithoutActivation : public QuestionBox, public testing::WithParamInterface<NoActivation> {};
+
+TEST_P(QuestionBoxWithoutActivation, TakesTheFocusItself)
 {
-    setRootWindowReference(display, "_NET_SUPPORTING_WM_CHECK", 0x1FFFFF);
+    GetParam().leave(display);
     ASSERT_NO_FATAL_FAILURE(ask());
     tapKey(display, XK_Escape);
     EXPECT_EQ(answer(), NO_ANSWER);
 }
 
-// A window manager that does not take activation requests: the box takes
-// the focus itself.
-TEST_F(QuestionBox, TakesTheFocusFromAWindowManagerThatDoesNotActivate)
-{
-    const XWindow check = pretendWindowManager(display);
-    ASSERT_NO_FATAL_FAILURE(ask());
-    tapKey(display, XK_Escape);
-    EXPECT_EQ(answer(), NO_ANSWER);
-    destroyWindow(display, check);
-}
+INSTANTIATE_TEST_SUITE_P(WindowManagers, QuestionBoxWithoutActivation, testing::ValuesIn(NO_ACTIVATION), CaseName{});
 
 // A window manager that takes activation requests is asked with a real
 // server time: one of 0 is what window managers refuse as a buggy client's.
@@ -481,7 +516,6 @@ struct DpiCase : NamedCase<DpiCase> {
     double scale;          // the box's size against its size at 96 dpi
 };
 
-
 // On a screen large enough for the box at four times its size, so that
 // fitting it on the screen hides no scale.
 class QuestionBoxDpi : public QuestionBox, public testing::WithParamInterface<DpiCase> {
@@ -557,8 +591,7 @@ TEST_P(QuestionBoxDpi, ScalesTheBoxAndShowsLegibleTextAndBothButtons)
     EXPECT_EQ(answer(), NO_ANSWER);
 }
 
-INSTANTIATE_TEST_SUITE_P(Dpi, QuestionBoxDpi, testing::ValuesIn(DPI_CASES),
-                         CaseName{});
+INSTANTIATE_TEST_SUITE_P(Dpi, QuestionBoxDpi, testing::ValuesIn(DPI_CASES), CaseName{});
 
 // On the usual 1024x768 screen the box at four times its size would not
 // fit: it is made smaller until it fits, keeping its proportions.

@@ -10,9 +10,11 @@
 #include <GL/freeglut.h>
 
 #include "app/app.h"
+#include "app/flags.h"
 #include "arm/arm.h"
 #include "gl_window.h"
 #include "support/named_cases.h"
+#include "support/program_texts.h"
 
 namespace {
 
@@ -105,9 +107,7 @@ TEST_P(ScenePicture, WithoutAntialiasingEveryPixelIsWhiteOrBlack)
     EXPECT_GT(countLit(image), 1000);
 }
 
-
-INSTANTIATE_TEST_SUITE_P(Poses, ScenePicture, testing::ValuesIn(POSES),
-                         CaseName{});
+INSTANTIATE_TEST_SUITE_P(Poses, ScenePicture, testing::ValuesIn(POSES), CaseName{});
 
 TEST(ScenePictureEdges, LoweredThumbIsCutOffAtTheBottom)
 {
@@ -170,6 +170,27 @@ TEST(StartUp, InitSceneLeavesTheStartState)
         EXPECT_EQ(joints[i].angle, 0.0F);
         EXPECT_TRUE(joints[i].rising);
     }
+}
+
+// A driver without a current context names nothing: the banner's three
+// lines are then empty, with the key help after them as ever.
+TEST(StartUp, InitSceneWithoutACurrentContextPrintsEmptyDriverLines)
+{
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(runWithoutCurrentContext(initScene));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "\n\n\n" + KEY_HELP);
+}
+
+// Full screen asks GLUT for 640x480 at 16 bits a pixel. Xvfb cannot switch
+// modes, so the program stays in its window, but GLUT tells what was asked.
+TEST(StartUp, FullScreenAsksFor640x480At16Bits)
+{
+    fullScreen = true; // as after Yes
+    chooseFullScreen();
+    EXPECT_FALSE(fullScreen) << "Xvfb cannot switch modes";
+    EXPECT_EQ(glutGameModeGet(GLUT_GAME_MODE_WIDTH), 640);
+    EXPECT_EQ(glutGameModeGet(GLUT_GAME_MODE_HEIGHT), 480);
+    EXPECT_EQ(glutGameModeGet(GLUT_GAME_MODE_PIXEL_DEPTH), 16);
 }
 
 } // namespace

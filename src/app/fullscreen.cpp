@@ -98,8 +98,7 @@ void chooseFullScreen()
     glutGameModeString(mode);
     // Another instance in full screen counts as not possible: switching now
     // would make freeglut note its mode, not the desktop's, to go back to.
-    if (glutGameModeGet(GLUT_GAME_MODE_POSSIBLE) == 0 ||
-        !guardDesktopMode(FULL_SCREEN_WIDTH, FULL_SCREEN_HEIGHT)) {
+    if (glutGameModeGet(GLUT_GAME_MODE_POSSIBLE) == 0 || !guardDesktopMode(FULL_SCREEN_WIDTH, FULL_SCREEN_HEIGHT)) {
         fullScreen = false; // falls back to the window
         return;
     }

@@ -33,8 +33,8 @@ BoxLayout layOutBox(double scale, const TextMetrics& metrics)
     const int buttonHeight = std::max(scaled(scale, 28), metrics.lineHeight + scaled(scale, 10));
     const int gap = scaled(scale, 8);
 
-    layout.width = std::max(layout.textX + metrics.textWidth + padding,
-                            padding + BUTTON_COUNT * buttonWidth + gap + padding);
+    layout.width =
+        std::max(layout.textX + metrics.textWidth + padding, padding + BUTTON_COUNT * buttonWidth + gap + padding);
     layout.height = padding + topHeight + padding + buttonHeight + padding;
     const int buttonY = layout.height - padding - buttonHeight;
     layout.buttons[NO] = {layout.width - padding - buttonWidth, buttonY, buttonWidth, buttonHeight};

@@ -16,7 +16,7 @@ struct Rect {
 
 // The text's measures in pixels, in the font the box is drawn with.
 struct TextMetrics {
-    int lineHeight;                // ascent and descent
+    int lineHeight; // ascent and descent
     int ascent;
     int textWidth;                 // the question's
     int labelWidths[BUTTON_COUNT]; // the buttons'

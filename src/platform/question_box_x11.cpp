@@ -209,8 +209,8 @@ int ascent(const QuestionBox& box, XftFont* font)
 void layOut(QuestionBox& box, const char* text)
 {
     box.text = text;
-    TextMetrics metrics{lineHeight(box, box.textFont), ascent(box, box.textFont),
-                        textWidth(box, box.textFont, text), {}};
+    TextMetrics metrics{
+        lineHeight(box, box.textFont), ascent(box, box.textFont), textWidth(box, box.textFont, text), {}};
     for (int button = 0; button < BUTTON_COUNT; ++button) {
         metrics.labelWidths[button] = textWidth(box, box.textFont, BUTTON_LABELS[button]);
     }
@@ -300,7 +300,8 @@ void createWindow(QuestionBox& box, const char* caption)
                             FocusChangeMask | PointerMotionMask | LeaveWindowMask | StructureNotifyMask |
                             PropertyChangeMask;
     box.window = XCreateWindow(display, root, place.x, place.y, static_cast<unsigned>(place.width),
-                               static_cast<unsigned>(place.height), 0, CopyFromParent, InputOutput, CopyFromParent, CWBackPixel | CWEventMask, &attributes);
+                               static_cast<unsigned>(place.height), 0, CopyFromParent, InputOutput, CopyFromParent,
+                               CWBackPixel | CWEventMask, &attributes);
 
     XStoreName(display, box.window, caption);
     XChangeProperty(display, box.window, atom(box, "_NET_WM_NAME"), atom(box, "UTF8_STRING"), 8, PropModeReplace,

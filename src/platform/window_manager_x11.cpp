@@ -16,8 +16,9 @@ int recordError(Display* /*display*/, XErrorEvent* /*error*/)
 }
 
 // A window's property, read as up to a given number of 32-bit items of one
-// type. It has none when the property is missing or of another type or
-// format, and when the window no longer exists, which gone then says.
+// type. It has none when the property is missing or of another type (the
+// server then sends none) or format, and when the window no longer exists,
+// which gone then says.
 struct Property {
     Property(Display* display, Window window, const char* name, Atom type, long most)
     {
@@ -34,7 +35,7 @@ struct Property {
         XSync(display, False);
         XSetErrorHandler(previous);
         gone = errorTrapped;
-        if (gone || format != 32 || actualType != type) {
+        if (gone || format != 32) {
             count = 0;
         }
     }

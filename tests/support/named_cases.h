@@ -11,16 +11,14 @@
 
 #include <gtest/gtest.h>
 
-template <typename Case>
-struct NamedCase {
+template <typename Case> struct NamedCase {
     const char* name;
 
     friend void PrintTo(const Case& namedCase, std::ostream* out) { *out << namedCase.name; }
 };
 
 struct CaseName {
-    template <typename Case>
-    std::string operator()(const testing::TestParamInfo<Case>& info) const
+    template <typename Case> std::string operator()(const testing::TestParamInfo<Case>& info) const
     {
         return info.param.name;
     }

@@ -57,9 +57,9 @@ void fakeKey(Display* display, KeySym key, bool down)
     XSync(display, False);
 }
 
-void fakeButton(Display* display, bool down)
+void fakeButton(Display* display, unsigned button, bool down)
 {
-    XTestFakeButtonEvent(display, 1, down ? True : False, CurrentTime);
+    XTestFakeButtonEvent(display, button, down ? True : False, CurrentTime);
     XSync(display, False);
 }
 
@@ -372,14 +372,14 @@ void movePointer(Display* display, Window window, int x, int y)
     XSync(display, False);
 }
 
-void pressButton(Display* display)
+void pressButton(Display* display, unsigned button)
 {
-    fakeButton(display, true);
+    fakeButton(display, button, true);
 }
 
-void releaseButton(Display* display)
+void releaseButton(Display* display, unsigned button)
 {
-    fakeButton(display, false);
+    fakeButton(display, button, false);
 }
 
 void sendKeys(Display* display, const std::vector<XWindow>& windows, KeySym key)
@@ -538,17 +538,21 @@ std::vector<long> waitForRootMessage(Display* display, const char* type, int tim
     return data;
 }
 
-void setRootWindowReference(Display* display, const char* property, XWindow window)
+void setWindowReference(Display* display, XWindow window, const char* property, XWindow named)
 {
-    const Window root = DefaultRootWindow(display);
     const Atom name = XInternAtom(display, property, False);
-    if (window == None) {
-        XDeleteProperty(display, root, name);
+    if (named == None) {
+        XDeleteProperty(display, window, name);
     } else {
-        XChangeProperty(display, root, name, XA_WINDOW, 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(&window), 1);
+        XChangeProperty(display, window, name, XA_WINDOW, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&named), 1);
     }
     XSync(display, False);
+}
+
+void setRootWindowReference(Display* display, const char* property, XWindow window)
+{
+    setWindowReference(display, DefaultRootWindow(display), property, window);
 }
 
 void resizeWindow(Display* display, Window window, int width, int height)
@@ -703,7 +707,34 @@ std::pair<int, int> videoMode(Display* display)
     return {modeLine.hdisplay, modeLine.vdisplay};
 }
 
-bool switchVideoMode(Display* display, int width, int height)
+unsigned videoModeFlags(Display* display)
+{
+    int dotClock = 0;
+    XF86VidModeModeLine modeLine{};
+    if (XF86VidModeGetModeLine(display, DefaultScreen(display), &dotClock, &modeLine) == 0) {
+        return 0;
+    }
+    if (modeLine.privsize > 0) {
+        XFree(modeLine.c_private);
+    }
+    return modeLine.flags;
+}
+
+std::pair<int, int> viewport(Display* display)
+{
+    int x = -1;
+    int y = -1;
+    XF86VidModeGetViewPort(display, DefaultScreen(display), &x, &y);
+    return {x, y};
+}
+
+void panViewport(Display* display, int x, int y)
+{
+    XF86VidModeSetViewPort(display, DefaultScreen(display), x, y);
+    XSync(display, False);
+}
+
+bool switchVideoMode(Display* display, int width, int height, unsigned flags)
 {
     const int screen = DefaultScreen(display);
     int count = 0;
@@ -713,7 +744,7 @@ bool switchVideoMode(Display* display, int width, int height)
     }
     bool switched = false;
     for (int i = 0; i < count && !switched; ++i) {
-        if (modes[i]->hdisplay == width && modes[i]->vdisplay == height) {
+        if (modes[i]->hdisplay == width && modes[i]->vdisplay == height && (flags == 0 || modes[i]->flags == flags)) {
             switched = XF86VidModeSwitchToMode(display, screen, modes[i]) != 0;
             XF86VidModeSetViewPort(display, screen, 0, 0);
         }

@@ -98,9 +98,19 @@ WindowManners windowManners(XDisplay* display, XWindow window);
 // The width and height of the video mode the screen shows now.
 std::pair<int, int> videoMode(XDisplay* display);
 
-// Switches the screen to its video mode of that size, as a user's settings
-// tool would; returns whether it could.
-bool switchVideoMode(XDisplay* display, int width, int height);
+// The flags of that mode (sync polarities and the like, as xf86vmode.h
+// names them).
+unsigned videoModeFlags(XDisplay* display);
+
+// Switches the screen to its video mode of that size, the first of them
+// or the one with those flags, as a user's settings tool would; returns
+// whether it could.
+bool switchVideoMode(XDisplay* display, int width, int height, unsigned flags = 0);
+
+// Where the video mode's view of a larger screen lies, from its top-left,
+// and moving it there.
+std::pair<int, int> viewport(XDisplay* display);
+void panViewport(XDisplay* display, int x, int y);
 
 // The same through XRandR, with which Wine switches modes and which
 // XFree86-VidMode does not see. Reads the mode without probing the outputs,
@@ -119,8 +129,8 @@ void pressKey(XDisplay* display, XKeySym key);
 void releaseKey(XDisplay* display, XKeySym key);
 void tapKey(XDisplay* display, XKeySym key);
 void movePointer(XDisplay* display, XWindow window, int x, int y);
-void pressButton(XDisplay* display);
-void releaseButton(XDisplay* display);
+void pressButton(XDisplay* display, unsigned button = 1);
+void releaseButton(XDisplay* display, unsigned button = 1);
 
 // Several keys tapped in turn, sent together and synced once: the X server
 // hands them to the focused client in one go.
@@ -191,7 +201,9 @@ void redirectMapRequests(XDisplay* display, bool redirect);
 // returns that window, or 0; mapWindow grants it.
 XWindow waitForMapRequest(XDisplay* display, int timeoutMs = 10000);
 void mapWindow(XDisplay* display, XWindow window);
-// Sets a root window property naming a window, or deletes it for 0.
+// Sets a window's property naming a window, or deletes it for 0; the same
+// on the root window.
+void setWindowReference(XDisplay* display, XWindow window, const char* property, XWindow named);
 void setRootWindowReference(XDisplay* display, const char* property, XWindow window);
 // Names a new window of this client as the window manager's check window,
 // as a window manager would that supports the named hints (_NET_SUPPORTED)
