@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -400,7 +401,7 @@ INSTANTIATE_TEST_SUITE_P(Endings, ProgramWhoseBoxEnds, testing::ValuesIn(BOX_END
 // was installed.
 class Launcher : public Program {
 protected:
-    void SetUp() override { std::filesystem::create_directories(directory); }
+    void SetUp() override { std::filesystem::create_directories(command.parent_path()); }
 
     void TearDown() override
     {
@@ -410,7 +411,7 @@ protected:
 
     const std::filesystem::path directory =
         std::filesystem::temp_directory_path() / ("kestrabel-launcher-" + std::to_string(getpid()));
-    const std::filesystem::path command = directory / "kestrabel";
+    const std::filesystem::path command = directory / "bin" / "kestrabel";
 };
 
 // A symbolic link to it finds the program beside the command itself.
@@ -430,10 +431,27 @@ TEST_F(Launcher, WithoutTheProgramSaysSoAndTakesItsBoxAway)
     std::filesystem::copy_file(kestrabelPath(), command);
     program = startCommand({command.string()});
     EXPECT_EQ(exitCode(waitChild(program.child)), 1);
-    EXPECT_EQ(program.child.err, "kestrabel: cannot load the program: " + directory.string() +
-                                     "/../lib/kestrabel/kestrabel.so: cannot open shared object file: No such file or "
-                                     "directory\n");
+    EXPECT_EQ(program.child.err,
+              "kestrabel: cannot load the program: " + directory.string() +
+                  "/bin/../lib/kestrabel/kestrabel.so: cannot open shared object file: No such file or "
+                  "directory\n");
     EXPECT_TRUE(waitUntilGone(program.display, QUESTION_TITLE));
+}
+
+// With another library where the program's should lie, it says that the
+// program is missing from it and ends with status 1.
+TEST_F(Launcher, WithAnotherLibraryInThePlaceOfTheProgramsSaysSo)
+{
+    Dl_info found{}; // the C library's maths, as any other library
+    ASSERT_NE(dladdr(dlsym(RTLD_DEFAULT, "cos"), &found), 0);
+    const std::filesystem::path library = directory / "lib/kestrabel/kestrabel.so";
+    std::filesystem::create_directories(library.parent_path());
+    std::filesystem::copy_file(found.dli_fname, library);
+    std::filesystem::copy_file(kestrabelPath(), command);
+    program = startCommand({command.string()});
+    EXPECT_EQ(exitCode(waitChild(program.child)), 1);
+    EXPECT_NE(program.child.err.find("kestrabel: cannot load the program: "), std::string::npos) << program.child.err;
+    EXPECT_NE(program.child.err.find("undefined symbol: runProgram"), std::string::npos) << program.child.err;
 }
 
 struct NoDisplayCase : NamedCase<NoDisplayCase> {
