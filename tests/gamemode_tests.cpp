@@ -461,12 +461,15 @@ public:
         endWithEsc();
     }
 
-    // Esc gives the desktop its mode back itself, before the program ends:
-    // with the guardian stopped, nothing else could.
+    // Esc gives the desktop its mode back before the program ends, with the
+    // guardian stopped and the server reading the program's last requests
+    // only once it has gone.
     void escWithTheGuardianStopped()
     {
+        ASSERT_NO_FATAL_FAILURE(startThroughRelay());
         ASSERT_NO_FATAL_FAILURE(enterFullScreen());
         kill(guardian, SIGSTOP);
+        relay->holdRequests(REQUESTS_READ_LATE);
         tapKey(program.display, XK_Escape);
         EXPECT_EQ(exitCode(waitChild(program.child)), 1);
         EXPECT_EQ(videoMode(program.display), desktop);

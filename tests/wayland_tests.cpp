@@ -55,11 +55,13 @@ protected:
         stopWaylandDesktop(desktop);
     }
 
-    // Answers Yes and waits for the arm's window to cover the whole output
-    // and draw into it.
+    // Starts the program, unless the test has, answers Yes and waits for
+    // the arm's window to cover the whole output and draw into it.
     void enterFullScreen()
     {
-        program = startProgram();
+        if (program.child.pid <= 0) {
+            program = startProgram();
+        }
         ASSERT_TRUE(answerQuestion(program, XK_y)) << "no box with the focus";
         program.window = waitForWindow(program.display, WINDOW_TITLE);
         ASSERT_NE(program.window, 0UL) << program.child.err;
@@ -124,8 +126,11 @@ TEST_P(WaylandDesktops, YesShowsTheGameModePictureEnlargedAndEscEnds)
     EXPECT_TRUE(program.child.out.ends_with(CREDITS)) << program.child.out;
 }
 
+// Started with -display naming Xwayland and DISPLAY naming no server, as
+// well: the program finds Xwayland on the display named.
 TEST_P(WaylandDesktops, SigkillInFullScreenLeavesTheDesktopAsItWas)
 {
+    program = startProgram({"-display", desktop.xDisplay}, {"DISPLAY=:999"});
     ASSERT_NO_FATAL_FAILURE(enterFullScreen());
     kill(program.child.pid, SIGKILL);
     ASSERT_NE(waitChild(program.child), -1) << "still running";
