@@ -279,11 +279,11 @@ TEST_F(Program, YesWhereGameModeIsImpossibleGivesTheWindow)
     program = startProgram();
     ASSERT_TRUE(answerQuestion(program, XK_y));
     ASSERT_TRUE(waitForArmWindow(program)) << program.child.err;
-    EXPECT_EQ(program.child.err, "");
     const Geometry geometry = windowGeometry(program.display, program.window);
     EXPECT_EQ(std::make_pair(geometry.width, geometry.height), std::make_pair(350, 350));
     quit();
     EXPECT_EQ(program.child.out, driverIdentification() + KEY_HELP + CREDITS);
+    EXPECT_EQ(program.child.err, "");
 }
 
 // The box must open where GLUT will, even when DISPLAY names another server.

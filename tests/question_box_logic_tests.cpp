@@ -76,7 +76,8 @@ TEST(BoxLayout, ScalesDownOnlyToFitAndNeverBelowHalf)
         double expected; // 0: smaller than scale, fitting
     } cases[] = {
         {1.0, {0, 0, 1024, 768}, 1.0}, {2.0, {0, 0, 1024, 768}, 2.0}, {2.0, {0, 0, 640, 480}, 0.0},
-        {4.0, {0, 0, 800, 600}, 0.0},  {1.0, {0, 0, 100, 100}, 0.5},  {0.5, {0, 0, 100, 100}, 0.5},
+        {4.0, {0, 0, 800, 600}, 0.0},  {2.0, {0, 0, 1920, 200}, 0.0}, {1.0, {0, 0, 100, 100}, 0.5},
+        {0.5, {0, 0, 100, 100}, 0.5},
     };
     for (const auto& c : cases) {
         const BoxLayout layout = layOutBox(c.scale, metricsAt(c.scale));

@@ -212,6 +212,18 @@ TEST_F(QuestionBox, ClickOnAButtonAnswersIt)
     }
 }
 
+// What the server clears, as when a window that covered the box goes
+// away, the box draws again.
+TEST_F(QuestionBox, DrawsAgainWhatTheServerClears)
+{
+    ASSERT_NO_FATAL_FAILURE(ask());
+    ASSERT_TRUE(buttons()) << "no buttons drawn";
+    exposeWindow(display, box);
+    EXPECT_TRUE(buttons()) << "not drawn again";
+    tapKey(display, XK_n);
+    EXPECT_EQ(answer(), NO_ANSWER);
+}
+
 // Only the first pointer button clicks: the middle and the right one, and
 // the wheel, on Yes answer nothing.
 TEST_F(QuestionBox, OnlyTheFirstPointerButtonClicks)
@@ -389,6 +401,12 @@ const NoActivation NO_ACTIVATION[] = {
      [](XDisplay* display) {
          const XWindow check = pretendWindowManager(display, {"_NET_ACTIVE_WINDOW"});
          setWindowReference(display, check, "_NET_SUPPORTING_WM_CHECK", 0);
+     }},
+    // A malformed reference, of 8 bits, names no window.
+    {"CheckWindowNamedInTheWrongFormat",
+     [](XDisplay* display) {
+         const XWindow check = pretendWindowManager(display, {"_NET_ACTIVE_WINDOW"});
+         setRootWindowReference(display, "_NET_SUPPORTING_WM_CHECK", check, 8);
      }},
     {"WindowManagerThatDoesNotActivate",
      [](XDisplay* display) {

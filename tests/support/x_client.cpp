@@ -538,21 +538,21 @@ std::vector<long> waitForRootMessage(Display* display, const char* type, int tim
     return data;
 }
 
-void setWindowReference(Display* display, XWindow window, const char* property, XWindow named)
+void setWindowReference(Display* display, XWindow window, const char* property, XWindow named, int format)
 {
     const Atom name = XInternAtom(display, property, False);
     if (named == None) {
         XDeleteProperty(display, window, name);
     } else {
-        XChangeProperty(display, window, name, XA_WINDOW, 32, PropModeReplace,
+        XChangeProperty(display, window, name, XA_WINDOW, format, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(&named), 1);
     }
     XSync(display, False);
 }
 
-void setRootWindowReference(Display* display, const char* property, XWindow window)
+void setRootWindowReference(Display* display, const char* property, XWindow window, int format)
 {
-    setWindowReference(display, DefaultRootWindow(display), property, window);
+    setWindowReference(display, DefaultRootWindow(display), property, window, format);
 }
 
 void resizeWindow(Display* display, Window window, int width, int height)

@@ -202,9 +202,10 @@ void redirectMapRequests(XDisplay* display, bool redirect);
 XWindow waitForMapRequest(XDisplay* display, int timeoutMs = 10000);
 void mapWindow(XDisplay* display, XWindow window);
 // Sets a window's property naming a window, or deletes it for 0; the same
-// on the root window.
-void setWindowReference(XDisplay* display, XWindow window, const char* property, XWindow named);
-void setRootWindowReference(XDisplay* display, const char* property, XWindow window);
+// on the root window. A format other than 32 makes a malformed one, of a
+// single item of that many bits.
+void setWindowReference(XDisplay* display, XWindow window, const char* property, XWindow named, int format = 32);
+void setRootWindowReference(XDisplay* display, const char* property, XWindow window, int format = 32);
 // Names a new window of this client as the window manager's check window,
 // as a window manager would that supports the named hints (_NET_SUPPORTED)
 // and nothing else, listening to the requests sent to it; returns it.
