@@ -433,7 +433,7 @@ TEST_F(Launcher, WithoutTheProgramSaysSoAndTakesItsBoxAway)
     EXPECT_EQ(exitCode(waitChild(program.child)), 1);
     EXPECT_EQ(program.child.err,
               "kestrabel: cannot load the program: " + directory.string() +
-                  "/bin/../lib/kestrabel/kestrabel.so: cannot open shared object file: No such file or "
+                  "/bin/../libexec/kestrabel/kestrabel.so: cannot open shared object file: No such file or "
                   "directory\n");
     EXPECT_TRUE(waitUntilGone(program.display, QUESTION_TITLE));
 }
@@ -444,7 +444,7 @@ TEST_F(Launcher, WithAnotherLibraryInThePlaceOfTheProgramsSaysSo)
 {
     Dl_info found{}; // the C library's maths, as any other library
     ASSERT_NE(dladdr(dlsym(RTLD_DEFAULT, "cos"), &found), 0);
-    const std::filesystem::path library = directory / "lib/kestrabel/kestrabel.so";
+    const std::filesystem::path library = directory / "libexec/kestrabel/kestrabel.so";
     std::filesystem::create_directories(library.parent_path());
     std::filesystem::copy_file(found.dli_fname, library);
     std::filesystem::copy_file(kestrabelPath(), command);
