@@ -412,8 +412,11 @@ public:
         ASSERT_TRUE(switchVideoMode(display, desktop.first, desktop.second, flags));
         const unsigned desktopFlags = videoModeFlags(display);
         closeTestDisplay(display);
-        ASSERT_NO_FATAL_FAILURE(switchToFullScreen());
-        if (panned) {
+        if (!panned) {
+            ASSERT_NO_FATAL_FAILURE(switchToFullScreen());
+        } else {
+            // Once GLUT has drawn, having set its own view on entering.
+            ASSERT_NO_FATAL_FAILURE(enterFullScreen());
             panViewport(program.display, 300, 200);
             ASSERT_NE(viewport(program.display), std::make_pair(0, 0)) << "the view did not move";
         }
@@ -423,6 +426,36 @@ public:
         EXPECT_TRUE(guardianEnded());
         EXPECT_EQ(videoModeFlags(program.display), desktopFlags) << "another mode of the desktop's size";
         EXPECT_EQ(viewport(program.display), std::make_pair(0, 0));
+        switchVideoMode(program.display, DESKTOP.first, DESKTOP.second);
+        desktop = DESKTOP;
+    }
+
+    // The desktop's mode set through RandR 1.2, as a desktop's display
+    // settings set it, behind XFree86-VidMode's back, which goes on
+    // reporting the mode before: the program, ended the given way, gives
+    // back RandR's, with no X error said.
+    void desktopSetThroughRandr(int endingSignal)
+    {
+        XDisplay* display = openTestDisplay();
+        ASSERT_TRUE(setOutputMode(display, OTHER_DESKTOP.first, OTHER_DESKTOP.second));
+        desktop = videoMode(display); // as XFree86-VidMode reports it
+        closeTestDisplay(display);
+        ASSERT_NO_FATAL_FAILURE(enterFullScreen());
+        if (endingSignal == 0) {
+            tapKey(program.display, XK_Escape);
+        } else {
+            kill(program.child.pid, endingSignal);
+        }
+        EXPECT_NE(waitChild(program.child), -1);
+        EXPECT_TRUE(guardianEnded());
+        desktop = OTHER_DESKTOP;
+        EXPECT_TRUE(desktopRestored());
+        EXPECT_EQ(viewport(program.display), std::make_pair(0, 0));
+        EXPECT_EQ(program.child.err.find("X Error"), std::string::npos) << program.child.err;
+        if (endingSignal == 0) {
+            EXPECT_TRUE(program.child.out.ends_with(CREDITS)) << program.child.out;
+        }
+        setOutputMode(program.display, DESKTOP.first, DESKTOP.second);
         switchVideoMode(program.display, DESKTOP.first, DESKTOP.second);
         desktop = DESKTOP;
     }
@@ -521,6 +554,9 @@ const HostileCase HOSTILE_CASES[] = {
     {"DesktopAtAModeDifferingOnlyInItsSyncs",
      [](HostileDesktop& test) { test.desktopAtAnotherMode(NEGATIVE_SYNCS, false); }},
     {"DesktopAt800x600ViewPannedInFullScreen", [](HostileDesktop& test) { test.desktopAtAnotherMode(0, true); }},
+    {"DesktopSetThroughRandrThenSigkill", [](HostileDesktop& test) { test.desktopSetThroughRandr(SIGKILL); }},
+    {"DesktopSetThroughRandrThenSigterm", [](HostileDesktop& test) { test.desktopSetThroughRandr(SIGTERM); }},
+    {"DesktopSetThroughRandrThenEsc", [](HostileDesktop& test) { test.desktopSetThroughRandr(0); }},
     {"DisplayNamedByTheOption", [](HostileDesktop& test) { test.displayNamedByTheOption(); }},
     {"EscWithTheGuardianStopped", [](HostileDesktop& test) { test.escWithTheGuardianStopped(); }},
     {"PointerLetGoSoonAfterYes", [](HostileDesktop& test) { test.pointerLetGoSoonAfterYes(); }},

@@ -108,7 +108,7 @@ void chooseFullScreen()
     // restore it.
     catchEndingSignals(desktopGuardEnd());
     surface = Surface::GUARDED_GAME_MODE;
-    glutEnterGameMode();
+    enterGameMode();
     // GLUT calls its game-mode window FREEGLUT, which is what a taskbar or
     // a window list would show.
     glutSetWindowTitle("Kestrabel");

@@ -28,6 +28,7 @@
 
 #include "platform/descriptor_posix.h"
 #include "platform/desktop_guard.h"
+#include "platform/desktop_mode_x11.h"
 #include "platform/display.h"
 #include "platform/forked_child_x11.h"
 
@@ -90,42 +91,6 @@ bool inputFree(Display* display, Window root)
     }
 }
 
-bool sameTimings(const XF86VidModeModeInfo& mode, int dotClock, const XF86VidModeModeLine& line)
-{
-    return mode.dotclock == static_cast<unsigned>(dotClock) && mode.hdisplay == line.hdisplay &&
-           mode.hsyncstart == line.hsyncstart && mode.hsyncend == line.hsyncend && mode.htotal == line.htotal &&
-           mode.hskew == line.hskew && mode.vdisplay == line.vdisplay && mode.vsyncstart == line.vsyncstart &&
-           mode.vsyncend == line.vsyncend && mode.vtotal == line.vtotal && mode.flags == line.flags;
-}
-
-// The mode the screen shows now, found among the screen's modes by its
-// timings: the list starts with it only after some kinds of switch.
-bool shownMode(Display* display, int screen, XF86VidModeModeInfo& shown)
-{
-    int dotClock = 0;
-    XF86VidModeModeLine line{};
-    if (XF86VidModeGetModeLine(display, screen, &dotClock, &line) == 0) {
-        return false;
-    }
-    if (line.privsize > 0) {
-        XFree(line.c_private);
-    }
-    int count = 0;
-    XF86VidModeModeInfo** modes = nullptr;
-    if (XF86VidModeGetAllModeLines(display, screen, &count, &modes) == 0) {
-        return false;
-    }
-    bool found = false;
-    for (int i = 0; i < count && !found; ++i) {
-        found = sameTimings(*modes[i], dotClock, line);
-        if (found) {
-            shown = *modes[i];
-        }
-    }
-    XFree(modes);
-    return found;
-}
-
 // Waits until the program's end of the pipe closes, reading the events
 // the server sends meanwhile. Returns false when the wait itself failed.
 bool waitForProgramEnd(Display* display, int lifelineEnd)
@@ -154,6 +119,40 @@ bool waitForProgramEnd(Display* display, int lifelineEnd)
     }
 }
 
+bool connectionLost; // the guardian's connection failed while it gave the mode back
+
+void ignoreLostConnection(Display* /*display*/, void* /*data*/)
+{
+    connectionLost = true;
+}
+
+int goOnAfterLostConnection(Display* /*display*/)
+{
+    return 0; // then ignoreLostConnection, instead of the end of the process
+}
+
+// Gives the desktop its mode back once the program has ended; on a
+// connection of its own when the first one failed. When that fails too,
+// says so, once.
+void giveBack(Display* display, const XF86VidModeModeInfo& desktop, const Guard& guard)
+{
+    XSetIOErrorHandler(goOnAfterLostConnection);
+    XSetIOErrorExitHandler(display, ignoreLostConnection, nullptr);
+    if (giveDesktopModeBack(display, DefaultScreen(display), desktop, guard.width, guard.height) && !connectionLost) {
+        return;
+    }
+    Display* again = XOpenDisplay(usedDisplay());
+    if (again != nullptr) {
+        XSetIOErrorExitHandler(again, ignoreLostConnection, nullptr);
+        connectionLost = false;
+        if (giveDesktopModeBack(again, DefaultScreen(again), desktop, guard.width, guard.height) && !connectionLost) {
+            return;
+        }
+    }
+    std::fprintf(stderr, "kestrabel: could not give the desktop its video mode back (%dx%d)\n", desktop.hdisplay,
+                 desktop.vdisplay);
+}
+
 void guardInThisChild(int reply, void* context)
 {
     const Guard& guard = *static_cast<const Guard*>(context);
@@ -163,7 +162,7 @@ void guardInThisChild(int reply, void* context)
     int errorBase = 0;
     XF86VidModeModeInfo desktop{};
     if (display == nullptr || XF86VidModeQueryExtension(display, &eventBase, &errorBase) == 0 ||
-        !shownMode(display, DefaultScreen(display), desktop)) {
+        !noteDesktopMode(display, DefaultScreen(display), desktop)) {
         _exit(1);
     }
     const int screen = DefaultScreen(display);
@@ -182,14 +181,7 @@ void guardInThisChild(int reply, void* context)
     if (!waitForProgramEnd(display, guard.lifeline)) {
         _exit(1); // the program sees the guard end and restores the mode itself
     }
-    int dotClock = 0;
-    XF86VidModeModeLine shown{};
-    if (XF86VidModeGetModeLine(display, screen, &dotClock, &shown) != 0 && shown.hdisplay == guard.width &&
-        shown.vdisplay == guard.height && (desktop.hdisplay != guard.width || desktop.vdisplay != guard.height)) {
-        XF86VidModeSwitchToMode(display, screen, &desktop);
-        XF86VidModeSetViewPort(display, screen, 0, 0);
-        XSync(display, False);
-    }
+    giveBack(display, desktop, guard);
     _exit(0);
 }
 
@@ -214,7 +206,8 @@ bool guardDesktopMode(int width, int height)
     int startError = 0;
     if (pipe2(life, O_CLOEXEC) == 0) {
         Guard guard{width, height, life[0]};
-        guardian = startForkedChild(guardInThisChild, &guard, {life[0]});
+        // Standard error kept: the guardian may have to say that it failed.
+        guardian = startForkedChild(guardInThisChild, &guard, {life[0], STDERR_FILENO});
         startError = errno;
         close(life[0]); // the guardian's end
         if (guardian.firstReply == GUARDING) {

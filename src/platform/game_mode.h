@@ -9,6 +9,10 @@
 // full-screen window.
 bool gameModeSwitchesVideoMode();
 
+// Enters game mode, noting the desktop's video mode first where GLUT's own
+// note of it could be wrong.
+void enterGameMode();
+
 // Leaves game mode, which gives the display the desktop's video mode back,
 // and returns once the display has done so: the process may end at once
 // afterwards, by a signal or _Exit, and the desktop still gets its mode.

@@ -10,6 +10,11 @@ bool gameModeSwitchesVideoMode()
     return true;
 }
 
+void enterGameMode()
+{
+    glutEnterGameMode();
+}
+
 void leaveGameMode()
 {
     glutLeaveGameMode();

@@ -8,10 +8,15 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
 
+#include "platform/desktop_mode_x11.h"
 #include "platform/display.h"
+#include "platform/error_trap_x11.h"
 #include "platform/game_mode.h"
 
 namespace {
+
+XF86VidModeModeInfo desktop; // the desktop's mode, noted before game mode
+bool desktopNoted;
 
 // Whether the server is Xwayland: newer ones have an extension of that
 // name, and all name their RandR outputs XWAYLAND0, XWAYLAND1...
@@ -55,17 +60,38 @@ bool gameModeSwitchesVideoMode()
     return !emulated;
 }
 
+void enterGameMode()
+{
+    Display* display = XOpenDisplay(usedDisplay());
+    desktopNoted = display != nullptr && noteDesktopMode(display, DefaultScreen(display), desktop);
+    if (display != nullptr) {
+        XCloseDisplay(display);
+    }
+    glutEnterGameMode();
+}
+
 void leaveGameMode()
 {
     // GLUT keeps its connection to itself, but the game-mode context is
     // current, and its display is that connection.
     Display* display = glXGetCurrentDisplay();
-    glutLeaveGameMode();
-    // GLUT only flushes the switch back. An X server that sees a client
-    // hang up before it has read the client's last requests drops them, so
-    // a process that ended right after the flush could leave the desktop
-    // in the game's mode: wait until the server has answered.
-    if (display != nullptr) {
-        XSync(display, False);
+    if (display == nullptr) {
+        glutLeaveGameMode();
+        return;
+    }
+    // GLUT switches back to the mode that XFree86-VidMode reported, which
+    // after a change through RandR the server may refuse, and Xlib's
+    // handler would then end the process: the refusal is caught, and the
+    // desktop's own mode given back. The trap waits until the server has
+    // answered, as GLUT only flushes: a server that sees a client hang up
+    // before it has read the client's last requests drops them, and a
+    // process may end right after this, by a signal or _Exit.
+    {
+        const ErrorTrap trap(display);
+        glutLeaveGameMode();
+    }
+    if (desktopNoted) {
+        giveDesktopModeBack(display, DefaultScreen(display), desktop, glutGameModeGet(GLUT_GAME_MODE_WIDTH),
+                            glutGameModeGet(GLUT_GAME_MODE_HEIGHT));
     }
 }

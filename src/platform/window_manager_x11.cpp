@@ -3,17 +3,11 @@
 
 #include <X11/Xatom.h>
 
+#include "platform/error_trap_x11.h"
+
 namespace {
 
 const char* const CHECK = "_NET_SUPPORTING_WM_CHECK";
-
-bool errorTrapped; // an X error came while a property was read
-
-int recordError(Display* /*display*/, XErrorEvent* /*error*/)
-{
-    errorTrapped = true;
-    return 0;
-}
 
 // A window's property, read as up to a given number of 32-bit items of one
 // type. It has none when the property is missing or of another type (the
@@ -22,19 +16,13 @@ int recordError(Display* /*display*/, XErrorEvent* /*error*/)
 struct Property {
     Property(Display* display, Window window, const char* name, Atom type, long most)
     {
-        // The error of a window gone is trapped, not left to the handler
-        // that would end the process.
-        XSync(display, False);
-        errorTrapped = false;
-        const auto previous = XSetErrorHandler(recordError);
+        ErrorTrap trap(display); // a window gone must not end the process
         Atom actualType = None;
         int format = 0;
         unsigned long remaining = 0;
         XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, most, False, type, &actualType,
                            &format, &count, &remaining, &data);
-        XSync(display, False);
-        XSetErrorHandler(previous);
-        gone = errorTrapped;
+        gone = trap.caught();
         if (gone || format != 32) {
             count = 0;
         }

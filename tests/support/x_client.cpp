@@ -784,6 +784,43 @@ std::pair<int, int> randrMode(Display* display)
     return size;
 }
 
+bool setOutputMode(Display* display, int width, int height)
+{
+    const Window root = DefaultRootWindow(display);
+    XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display, root);
+    if (resources == nullptr || resources->ncrtc == 0) {
+        XRRFreeScreenResources(resources);
+        return false;
+    }
+    RRMode mode = None;
+    for (int i = 0; i < resources->nmode && mode == None; ++i) {
+        if (static_cast<int>(resources->modes[i].width) == width &&
+            static_cast<int>(resources->modes[i].height) == height) {
+            mode = resources->modes[i].id;
+        }
+    }
+    XRRCrtcInfo* crtc = XRRGetCrtcInfo(display, resources, resources->crtcs[0]);
+    bool set = mode != None && crtc != nullptr && crtc->noutput > 0;
+    if (set) {
+        // The screen takes the CRTC's size, as xrandr makes it: the CRTC
+        // is turned off while the screen shrinks under it.
+        const int mmWidth =
+            DisplayWidthMM(display, DefaultScreen(display)) * width / DisplayWidth(display, DefaultScreen(display));
+        const int mmHeight =
+            DisplayHeightMM(display, DefaultScreen(display)) * height / DisplayHeight(display, DefaultScreen(display));
+        XGrabServer(display);
+        XRRSetCrtcConfig(display, resources, resources->crtcs[0], CurrentTime, 0, 0, None, RR_Rotate_0, nullptr, 0);
+        XRRSetScreenSize(display, root, width, height, mmWidth, mmHeight);
+        set = XRRSetCrtcConfig(display, resources, resources->crtcs[0], CurrentTime, 0, 0, mode, RR_Rotate_0,
+                               crtc->outputs, crtc->noutput) == Success;
+        XUngrabServer(display);
+    }
+    XRRFreeCrtcInfo(crtc);
+    XRRFreeScreenResources(resources);
+    XSync(display, False);
+    return set;
+}
+
 bool switchRandrMode(Display* display, int width, int height)
 {
     const Window root = DefaultRootWindow(display);

@@ -118,6 +118,11 @@ void panViewport(XDisplay* display, int x, int y);
 std::pair<int, int> randrMode(XDisplay* display);
 bool switchRandrMode(XDisplay* display, int width, int height);
 
+// Sets the first output's mode through RandR 1.2, with the screen at its
+// size, as a desktop's display settings do (xrandr --output O --mode M).
+// XFree86-VidMode may go on reporting the mode before.
+bool setOutputMode(XDisplay* display, int width, int height);
+
 // The part of the screen that the video mode shows, from its top-left.
 Image captureVisibleScreen(XDisplay* display);
 

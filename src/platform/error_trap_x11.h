@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: MIT
+// X errors collected instead of handled, for requests that may fail.
+#pragma once
+
+#include <X11/Xlib.h>
+
+// While it lives, the X errors of the requests made on its display are
+// collected instead of going to the process's handler, which would end
+// the process. Xlib's handler is the process's: one trap at a time.
+class ErrorTrap {
+public:
+    // Waits for the requests made before, whose errors are not this trap's.
+    explicit ErrorTrap(Display* trapped);
+    ~ErrorTrap();
+
+    ErrorTrap(const ErrorTrap&) = delete;
+    ErrorTrap& operator=(const ErrorTrap&) = delete;
+
+    // Waits for the requests made so far; whether any of them failed.
+    bool caught();
+
+private:
+    Display* display;
+    int (*previous)(Display*, XErrorEvent*);
+};
