@@ -234,6 +234,22 @@ TEST_F(Robustness, AllocatesPerFrameOnlyWhatTheGlDriverDoes)
     EXPECT_NEAR(programs, baseline, 0.75) << "heap allocations per frame, the minimal program's " << baseline;
 }
 
+// Where no process can be forked, the box cannot be shown: the program
+// says so, once, and opens the window. Not under the sanitizers, whose
+// runtime the preloaded library would have to come before.
+TEST_F(Robustness, WithoutAProcessForTheBoxSaysSoAndOpensTheWindow)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "not under the sanitizers: their runtime must come first";
+#endif
+    program = startProgram({}, {"LD_PRELOAD=" FORK_REFUSER_PATH});
+    ASSERT_TRUE(waitForArmWindow(program)) << program.child.err;
+    tapKey(program.display, XK_Escape);
+    EXPECT_EQ(exitCode(waitChild(program.child)), 1);
+    EXPECT_EQ(program.child.err,
+              "kestrabel: cannot show the question: Resource temporarily unavailable; showing the window\n");
+}
+
 // Random keys and window sizes, the program's resident memory compared
 // with the minimal GLUT program's under the same input. Under the
 // sanitizers resident memory tells nothing, so the run is shorter there and

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The yes/no question on X11: the box (question_box_x11.cpp) runs in a
 // process of its own, which answers the program through a pipe.
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstring>
 
 #include <sys/prctl.h>
 #include <unistd.h>
@@ -66,6 +69,9 @@ void showQuestion(const char* text, const char* caption)
 {
     Question question{text, caption, getpid()};
     asking = startForkedChild(askInThisChild, &question);
+    if (asking.pid < 0) {
+        std::fprintf(stderr, "kestrabel: cannot show the question: %s; showing the window\n", std::strerror(errno));
+    }
 }
 
 bool awaitAnswer()
