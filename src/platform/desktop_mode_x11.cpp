@@ -4,6 +4,7 @@
 #include <X11/extensions/Xrandr.h>
 
 #include "platform/error_trap_x11.h"
+#include "platform/randr_x11.h"
 
 namespace {
 
@@ -51,12 +52,7 @@ bool findMode(Display* display, int screen, int dotClock, const XF86VidModeModeL
 // and later show it.
 bool randrModeLine(Display* display, int screen, int& dotClock, XF86VidModeModeLine& line)
 {
-    int eventBase = 0;
-    int errorBase = 0;
-    int major = 0;
-    int minor = 0;
-    if (XRRQueryExtension(display, &eventBase, &errorBase) == 0 || XRRQueryVersion(display, &major, &minor) == 0 ||
-        major * 100 + minor < 102) {
+    if (!randrAtLeast(display, 1, 2)) { // CRTCs came with 1.2
         return false;
     }
     XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display, RootWindow(display, screen));

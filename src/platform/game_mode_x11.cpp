@@ -12,6 +12,7 @@
 #include "platform/display.h"
 #include "platform/error_trap_x11.h"
 #include "platform/game_mode.h"
+#include "platform/randr_x11.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ bool isXwayland(Display* display)
     if (XQueryExtension(display, "XWAYLAND", &opcode, &eventBase, &errorBase) != 0) {
         return true;
     }
-    if (XRRQueryExtension(display, &eventBase, &errorBase) == 0) {
+    if (!randrAtLeast(display, 1, 3)) { // which lists the resources without probing
         return false;
     }
     XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display, DefaultRootWindow(display));

@@ -27,6 +27,7 @@
 #include "platform/question_box_input.h"
 #include "platform/question_box_layout.h"
 #include "platform/question_box_x11.h"
+#include "platform/randr_x11.h"
 #include "platform/window_identity_x11.h"
 #include "platform/window_manager_x11.h"
 
@@ -221,13 +222,7 @@ void layOut(QuestionBox& box, const char* text)
 Rect primaryMonitorArea(Display* display, int screen)
 {
     Rect area{0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen)};
-    int eventBase = 0;
-    int errorBase = 0;
-    int major = 0;
-    int minor = 0;
-    // Monitors came with RandR 1.5; an older server would refuse the request.
-    if (XRRQueryExtension(display, &eventBase, &errorBase) == 0 || XRRQueryVersion(display, &major, &minor) == 0 ||
-        major * 100 + minor < 105) {
+    if (!randrAtLeast(display, 1, 5)) { // monitors came with 1.5
         return area;
     }
     int count = 0;
