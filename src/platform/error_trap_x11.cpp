@@ -22,12 +22,20 @@ ErrorTrap::ErrorTrap(Display* trapped) : display(trapped)
 
 ErrorTrap::~ErrorTrap()
 {
-    XSync(display, False);
-    XSetErrorHandler(previous);
+    end();
 }
 
 bool ErrorTrap::caught()
 {
-    XSync(display, False);
+    end();
     return errorCame;
+}
+
+void ErrorTrap::end()
+{
+    if (!ended) {
+        XSync(display, False);
+        XSetErrorHandler(previous);
+        ended = true;
+    }
 }

@@ -16,10 +16,14 @@ public:
     ErrorTrap(const ErrorTrap&) = delete;
     ErrorTrap& operator=(const ErrorTrap&) = delete;
 
-    // Waits for the requests made so far; whether any of them failed.
+    // Waits for the requests made so far, and ends the trap: whether any
+    // of them failed.
     bool caught();
 
 private:
+    void end();
+
     Display* display;
     int (*previous)(Display*, XErrorEvent*);
+    bool ended = false;
 };
