@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The forked children of the X11 platform code, which show the box and
 // guard the video mode: how they answer, and how they end.
+#include <chrono>
+
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -35,11 +38,37 @@ TEST(ForkedChild, ItsRepliesComeInTurnAndThenItsEnd)
 {
     EXPECT_TRUE(holdsWithin([] {
         ForkedChild child = startForkedChild(
-            [](int replies, void* /*context*/) { _exit(write(replies, "ab", 2) == 2 ? 0 : 1); }, nullptr);
+            [](int replies, void* /*context*/) { _exit(write(replies, "ab", 2) == 2 ? 0 : 1); }, nullptr, FOREVER);
         const bool answered =
             child.pid > 0 && child.firstReply == 'a' && readChildReply(child) == 'b' && readChildReply(child) == '\0';
         endForkedChild(child);
         return answered && child.pid == -1 && child.replies == -1;
+    }));
+}
+
+// A child that does not answer in time, or does not end in time, is ended:
+// no wait of the program's lasts longer than it was given.
+TEST(ForkedChild, IsEndedWhenItTakesLongerThanItWasGiven)
+{
+    EXPECT_TRUE(holdsWithin([] {
+        ForkedChild silent = startForkedChild([](int /*replies*/, void* /*context*/) { pause(); }, nullptr,
+                                              std::chrono::milliseconds(100));
+        const pid_t silentPid = silent.pid;
+        const bool endedUnanswered = silent.late && silent.firstReply == '\0';
+        endForkedChild(silent);
+
+        ForkedChild lingering = startForkedChild(
+            [](int replies, void* /*context*/) {
+                if (write(replies, "y", 1) == 1) {
+                    pause();
+                }
+                _exit(1);
+            },
+            nullptr, FOREVER);
+        const pid_t lingeringPid = lingering.pid;
+        const bool answered = !lingering.late && lingering.firstReply == 'y';
+        endForkedChild(lingering, std::chrono::milliseconds(100));
+        return endedUnanswered && answered && kill(silentPid, 0) != 0 && kill(lingeringPid, 0) != 0;
     }));
 }
 
@@ -48,7 +77,7 @@ TEST(ForkedChild, ItsRepliesComeInTurnAndThenItsEnd)
 TEST(ForkedChild, ThatEndsWithoutAWordEndsTheWait)
 {
     EXPECT_TRUE(holdsWithin([] {
-        ForkedChild child = startForkedChild([](int /*replies*/, void* /*context*/) { _exit(0); }, nullptr);
+        ForkedChild child = startForkedChild([](int /*replies*/, void* /*context*/) { _exit(0); }, nullptr, FOREVER);
         const bool ended = child.pid > 0 && child.firstReply == '\0';
         endForkedChild(child);
         return ended;
@@ -73,7 +102,7 @@ TEST(ForkedChild, KeepsOnlyTheDescriptorsItIsGiven)
                     fcntl(descriptors[0], F_GETFD) != -1 && fcntl(descriptors[1], F_GETFD) == -1 ? 'y' : 'n';
                 _exit(write(replies, &held, 1) == 1 ? 0 : 1);
             },
-            nullptr, {given[1]});
+            nullptr, FOREVER, {given[1]});
         const bool kept = child.firstReply == 'y';
         endForkedChild(child);
         return kept;
@@ -111,7 +140,7 @@ TEST(ForkedChild, HoldsNoneOfTheProgramsDescriptorsAcrossHoles)
                 }
                 _exit(write(replies, &held, 1) == 1 ? 0 : 1);
             },
-            nullptr);
+            nullptr, FOREVER);
         const bool noneHeld = child.firstReply == 'n';
         endForkedChild(child);
         return noneHeld;

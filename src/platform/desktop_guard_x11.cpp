@@ -39,6 +39,11 @@ constexpr char GUARDING = 'g';
 constexpr char TAKEN = 't'; // another process holds full screen
 constexpr char BUSY = 'b';  // another client holds the pointer or the keyboard
 
+// How long the guardian may take to answer: a few round trips and the
+// second it tries the pointer and the keyboard for, on a server that
+// answers at all. Its end also ends any server grab it holds.
+constexpr std::chrono::milliseconds GUARDIAN_ANSWER{3000};
+
 // What the guardian is given.
 struct Guard {
     int width, height; // the full-screen mode's size
@@ -207,7 +212,7 @@ bool guardDesktopMode(int width, int height)
     if (pipe2(life, O_CLOEXEC) == 0) {
         Guard guard{width, height, life[0]};
         // Standard error kept: the guardian may have to say that it failed.
-        guardian = startForkedChild(guardInThisChild, &guard, {life[0], STDERR_FILENO});
+        guardian = startForkedChild(guardInThisChild, &guard, GUARDIAN_ANSWER, {life[0], STDERR_FILENO});
         startError = errno;
         close(life[0]); // the guardian's end
         if (guardian.firstReply == GUARDING) {
@@ -219,10 +224,13 @@ bool guardDesktopMode(int width, int height)
         startError = errno;
     }
     const bool started = guardian.pid > 0;
+    const bool late = guardian.late;
     const char answer = guardian.firstReply;
     endForkedChild(guardian);
     if (!started) {
         refuseUnguarded(startError);
+    } else if (late) {
+        refuseFullScreen("the X server did not answer the guard of the desktop's video mode in time");
     } else if (answer == BUSY) {
         refuseFullScreen("another program holds the pointer or the keyboard");
     } else if (answer != TAKEN) {

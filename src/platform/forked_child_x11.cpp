@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -47,9 +49,51 @@ void isolate(const int* kept, int count)
     XSetErrorHandler(endOnError);
 }
 
+using Clock = std::chrono::steady_clock;
+
+// When a wait of patience ends; for ever, never.
+Clock::time_point deadlineAfter(std::chrono::milliseconds patience)
+{
+    return patience == FOREVER ? Clock::time_point::max() : Clock::now() + patience;
+}
+
+// Whether the descriptor turns readable, or its writing end closes, before
+// the deadline. Without one, that is left to a blocking read, which shows
+// the process as waiting on the pipe.
+bool readableBefore(int fd, Clock::time_point deadline)
+{
+    if (deadline == Clock::time_point::max()) {
+        return true;
+    }
+    for (;;) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+        pollfd watched{fd, POLLIN, 0};
+        const int ready = poll(&watched, 1, std::max(0, static_cast<int>(left.count())));
+        if (ready >= 0 || (errno != EINTR && errno != EAGAIN)) {
+            return ready != 0; // a failed poll is left for the read to tell
+        }
+    }
+}
+
+// Whether the child ends, closing its end of the pipe, within patience;
+// what it still writes meanwhile is dropped.
+bool endsWithin(const ForkedChild& child, std::chrono::milliseconds patience)
+{
+    const Clock::time_point deadline = deadlineAfter(patience);
+    while (readableBefore(child.replies, deadline)) {
+        char dropped[64];
+        const ssize_t got = read(child.replies, dropped, sizeof dropped);
+        if (got == 0 || (got < 0 && errno != EINTR && errno != EAGAIN)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
-ForkedChild startForkedChild(ChildWork work, void* context, std::initializer_list<int> kept)
+ForkedChild startForkedChild(ChildWork work, void* context, std::chrono::milliseconds patience,
+                             std::initializer_list<int> kept)
 {
     ForkedChild child;
     int pipe[2];
@@ -70,7 +114,12 @@ ForkedChild startForkedChild(ChildWork work, void* context, std::initializer_lis
         return child;
     }
     child.replies = pipe[0];
-    child.firstReply = readChildReply(child);
+    if (readableBefore(child.replies, deadlineAfter(patience))) {
+        child.firstReply = readChildReply(child);
+    } else {
+        kill(child.pid, SIGKILL);
+        child.late = true;
+    }
     return child;
 }
 
@@ -84,10 +133,14 @@ char readChildReply(const ForkedChild& child)
     return got == 1 ? reply : '\0';
 }
 
-void endForkedChild(ForkedChild& child)
+void endForkedChild(ForkedChild& child, std::chrono::milliseconds patience)
 {
     if (child.pid > 0) {
-        waitpid(child.pid, nullptr, 0);
+        if (!endsWithin(child, patience)) {
+            kill(child.pid, SIGKILL);
+        }
+        while (waitpid(child.pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
     }
     if (child.replies >= 0) {
         close(child.replies);

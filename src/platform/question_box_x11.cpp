@@ -612,16 +612,16 @@ void closeBox(QuestionBox& box)
 
 } // namespace
 
-bool askWithBox(const char* text, const char* caption, const char* displayName, bool (*shown)(int), int argument)
+void askWithBox(const char* text, const char* caption, const char* displayName, const BoxListener& listener)
 {
     QuestionBox box;
     if (openBox(box, displayName)) {
         layOutOnMonitor(box, text);
         createWindow(box, caption);
-        if (showWindow(box) && shown(argument)) {
+        if (showWindow(box) && listener.shown(listener.argument)) {
             runBox(box);
         }
     }
+    listener.answered(box.state.answered && box.state.yes, listener.argument);
     closeBox(box);
-    return box.state.answered && box.state.yes;
 }

@@ -27,10 +27,34 @@ constexpr char REPLY_SHOWN = 's';
 constexpr char REPLY_YES = 'y';
 constexpr char REPLY_NO = 'n';
 
+// How long the box's process may take to tear its window down once it has
+// answered; a healthy server takes a few milliseconds.
+constexpr std::chrono::milliseconds BOX_TEARDOWN{300};
+
 // Tells the program through the pipe that the box is on screen.
 bool tellShown(int replies)
 {
     return write(replies, &REPLY_SHOWN, 1) == 1;
+}
+
+// The answer, held back where the leak checker checks the box's teardown
+// first: a leak then ends the process unanswered. Elsewhere it goes at
+// once, before the teardown, which waits for the server.
+char heldAnswer;
+
+bool tellAnswer(char reply, int replies)
+{
+    return write(replies, &reply, 1) == 1;
+}
+
+void answered(bool yes, int replies)
+{
+    const char reply = yes ? REPLY_YES : REPLY_NO;
+    if (__lsan_do_leak_check != nullptr) {
+        heldAnswer = reply;
+    } else {
+        tellAnswer(reply, replies);
+    }
 }
 
 // What the box's process is given.
@@ -49,12 +73,12 @@ void askInThisChild(int replies, void* context)
     if (getppid() != question.program) {
         _exit(1); // the program ended before that was said
     }
-    const bool yes = askWithBox(question.text, question.caption, usedDisplay(), tellShown, replies);
-    const char reply = yes ? REPLY_YES : REPLY_NO;
-    if (__lsan_do_leak_check != nullptr) {
-        __lsan_do_leak_check(); // a leak ends the child here, unanswered
+    askWithBox(question.text, question.caption, usedDisplay(), {tellShown, answered, replies});
+    if (heldAnswer != '\0') {
+        __lsan_do_leak_check();
+        _exit(tellAnswer(heldAnswer, replies) ? 0 : 1);
     }
-    _exit(write(replies, &reply, 1) == 1 ? 0 : 1);
+    _exit(0);
 }
 
 } // namespace
@@ -68,7 +92,7 @@ void askInThisChild(int replies, void* context)
 void showQuestion(const char* text, const char* caption)
 {
     Question question{text, caption, getpid()};
-    asking = startForkedChild(askInThisChild, &question);
+    asking = startForkedChild(askInThisChild, &question, FOREVER);
     if (asking.pid < 0) {
         std::fprintf(stderr, "kestrabel: cannot show the question: %s; showing the window\n", std::strerror(errno));
     }
@@ -80,6 +104,8 @@ bool awaitAnswer()
         return false;
     }
     const char reply = asking.firstReply == REPLY_SHOWN ? readChildReply(asking) : asking.firstReply;
-    endForkedChild(asking);
+    // The box has answered before its teardown, which a stalled server
+    // could make last: the program does not wait for it long.
+    endForkedChild(asking, BOX_TEARDOWN);
     return reply == REPLY_YES;
 }
