@@ -16,8 +16,7 @@
 
 int runProgram(int argc, char** argv)
 {
-    prepareGlutStartup();
-    glutInit(&argc, argv);
+    startGlut(&argc, argv);
     endOnLostDisplay();
     glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
     chooseFullScreen();

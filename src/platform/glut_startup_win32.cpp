@@ -7,9 +7,12 @@
 // an explicit -display stays GLUT's.
 #include <cstdlib>
 
+#include <GL/freeglut.h>
+
 #include "platform/glut_startup.h"
 
-void prepareGlutStartup()
+void startGlut(int* argc, char** argv)
 {
     _putenv("DISPLAY=");
+    glutInit(argc, argv);
 }

@@ -1,41 +1,56 @@
 // SPDX-License-Identifier: MIT
 // glutInit reads the window that the root names as the window manager's
-// check window, and a read that fails ends the program, by Xlib's default
-// error handler or, with another handler, by freeglut's own check of the
-// result. So the cause is removed instead, on a connection of our own, in
-// a process of its own: an X error or a lost connection there ends only
-// that process, and a server that does not answer it holds the start only
-// briefly.
-#include <chrono>
+// check window. A window manager that crashed leaves the root naming a
+// window that is gone, and one that dies during the start-up can leave it
+// so between any two of GLUT's requests: the read then fails, and Xlib's
+// default error handler and freeglut's own check of the result each end
+// the program. So during glutInit that failure, and only that, is let
+// pass: freeglut then goes on as where no window manager runs. Any other
+// error ends the program as it did.
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
 
-#include <unistd.h>
-
+#include <GL/freeglut.h>
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
 
-#include "platform/display.h"
-#include "platform/forked_child_x11.h"
 #include "platform/glut_startup.h"
-#include "platform/window_manager_x11.h"
 
 namespace {
 
-// A few round trips, on a server that answers at all.
-constexpr std::chrono::milliseconds REPAIR_PATIENCE{1000};
+int (*xlibErrorHandler)(Display*, XErrorEvent*);
+bool windowGone; // the last X error was a property read of a window that is gone
+const char* programName;
 
-void repairInThisChild(int replies, void* /*context*/)
+int passGoneWindowRead(Display* display, XErrorEvent* error)
 {
-    Display* display = XOpenDisplay(usedDisplay());
-    if (display != nullptr) {
-        forgetCrashedWindowManager(display, DefaultScreen(display));
+    windowGone = error->error_code == BadWindow && error->request_code == X_GetProperty;
+    return windowGone ? 0 : xlibErrorHandler(display, error);
+}
+
+// freeglut's error, ended as freeglut itself ends it, except its check of
+// the failed read.
+void endUnlessWindowGone(const char* format, va_list arguments)
+{
+    if (windowGone) {
+        windowGone = false;
+        return;
     }
-    const char done = 'd';
-    _exit(write(replies, &done, 1) == 1 ? 0 : 1);
+    std::fprintf(stderr, "freeglut (%s): ", programName);
+    std::vfprintf(stderr, format, arguments);
+    std::fprintf(stderr, "\n");
+    std::exit(1);
 }
 
 } // namespace
 
-void prepareGlutStartup()
+void startGlut(int* argc, char** argv)
 {
-    ForkedChild repair = startForkedChild(repairInThisChild, nullptr, REPAIR_PATIENCE);
-    endForkedChild(repair);
+    programName = argv[0];
+    xlibErrorHandler = XSetErrorHandler(passGoneWindowRead);
+    glutInitErrorFunc(endUnlessWindowGone);
+    glutInit(argc, argv);
+    glutInitErrorFunc(nullptr);
+    XSetErrorHandler(xlibErrorHandler);
 }

@@ -53,13 +53,6 @@ Window windowProperty(Display* display, Window window, const char* name)
     return property.count == 1 ? property.item(0) : None;
 }
 
-// Whether the check window that the root names no longer exists.
-bool checkWindowGone(Display* display, Window root)
-{
-    const Window checkWindow = windowProperty(display, root, CHECK);
-    return checkWindow != None && Property(display, checkWindow, CHECK, XA_WINDOW, 1).gone;
-}
-
 } // namespace
 
 bool windowManagerRuns(Display* display, int screen)
@@ -81,20 +74,4 @@ bool windowManagerSupports(Display* display, int screen, const char* hint)
         }
     }
     return false;
-}
-
-void forgetCrashedWindowManager(Display* display, int screen)
-{
-    const Window root = RootWindow(display, screen);
-    if (!checkWindowGone(display, root)) {
-        return;
-    }
-    // Looked at again with the server grabbed, so that a window manager
-    // starting meanwhile keeps the property it has just set.
-    XGrabServer(display);
-    if (checkWindowGone(display, root)) {
-        XDeleteProperty(display, root, XInternAtom(display, CHECK, False));
-    }
-    XUngrabServer(display);
-    XSync(display, False);
 }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // What the X11 platform code reads of the window manager: whether one runs,
-// what it supports, and what a crashed one left behind.
+// and what it supports.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -13,9 +13,3 @@ bool windowManagerRuns(Display* display, int screen);
 // Whether the running window manager lists the named atom among the hints
 // it supports (_NET_SUPPORTED).
 bool windowManagerSupports(Display* display, int screen, const char* hint);
-
-// Deletes the root's check property where the window it names is gone, as
-// a window manager that crashed leaves it: GLUT's start-up reads that
-// window and ends the program on the error. A window manager that starts
-// later sets the property anew.
-void forgetCrashedWindowManager(Display* display, int screen);

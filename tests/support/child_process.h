@@ -51,6 +51,13 @@ std::vector<pid_t> childProcessesOf(pid_t parent);
 // The state letter of a process as /proc shows it (R, S, T, Z...), or 0.
 char processState(pid_t pid);
 
+// The parent of a process, or 0 when it is gone.
+pid_t parentOf(pid_t pid);
+
+// The name of the command that a process runs, as /proc shows it; empty
+// when it is gone.
+std::string commandName(pid_t pid);
+
 // Kills the child if it still runs and reaps it.
 void stopChild(ChildProcess& child);
 

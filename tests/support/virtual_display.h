@@ -12,6 +12,8 @@ public:
     void SetUp() override;
     void TearDown() override;
 
+    const XServer& xServer() const { return server; }
+
 private:
     XServer server;
 };

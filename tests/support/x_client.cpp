@@ -842,3 +842,11 @@ bool switchRandrMode(Display* display, int width, int height)
     XSync(display, False);
     return switched;
 }
+
+int extensionOpcode(Display* display, const char* name)
+{
+    int opcode = 0;
+    int eventBase = 0;
+    int errorBase = 0;
+    return XQueryExtension(display, name, &opcode, &eventBase, &errorBase) != 0 ? opcode : -1;
+}

@@ -225,3 +225,6 @@ std::vector<long> waitForRootMessage(XDisplay* display, const char* type, int ti
 void exposeWindow(XDisplay* display, XWindow window);
 
 void sleepMs(int ms);
+
+// The major opcode of the server's extension of that name, or -1.
+int extensionOpcode(XDisplay* display, const char* name);

@@ -1,0 +1,303 @@
+// SPDX-License-Identifier: MIT
+// X connections under faults that a relay between the clients and the
+// virtual display puts in their way: first the relay itself, checked on a
+// plain Xlib client, then the program's own connections on a server that
+// cannot switch modes. Those of the guardian are the game-mode tests'.
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "support/named_cases.h"
+#include "support/running_program.h"
+#include "support/virtual_display.h"
+#include "support/wait.h"
+#include "support/x_relay.h"
+
+// After GoogleTest, whose headers its macros would break.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xproto.h>
+
+namespace {
+
+auto* const virtualDisplay = dynamic_cast<VirtualDisplay*>(testing::AddGlobalTestEnvironment(new VirtualDisplay));
+
+// Past the 16-bit sequence numbers that the protocol carries.
+constexpr int REQUESTS_PAST_THE_WRAP = 70000;
+// More than a request may hold without BIG-REQUESTS: 65535 words.
+constexpr std::size_t BIG_PROPERTY = 300000;
+
+const char* const CHECKED_PROPERTY = "KESTRABEL_RELAY_CHECK";
+
+// Runs the client in a process of its own, which an I/O error may end, and
+// returns its exit status, or -1 when it did not end in time.
+int statusOfClient(const std::function<int()>& client)
+{
+    const pid_t process = fork();
+    if (process == 0) {
+        _exit(client());
+    }
+    int status = 0;
+    if (!waitUntil([&] { return waitpid(process, &status, WNOHANG) == process; }, 20000)) {
+        kill(process, SIGKILL);
+        waitpid(process, nullptr, 0);
+        return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+XRequest core(std::uint8_t opcode)
+{
+    return {opcode, 0};
+}
+
+std::function<bool(const XRequest&)> picking(XRequest request)
+{
+    return [request](const XRequest& sent) { return sent == request; };
+}
+
+// The last error that Xlib handed to the client.
+XErrorEvent lastError;
+
+int recordError(Display* /*display*/, XErrorEvent* error)
+{
+    lastError = *error;
+    return 0;
+}
+
+class Relay : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        relay = std::make_unique<XRelay>(virtualDisplay->xServer().display, virtualDisplay->xServer().pid);
+        ASSERT_FALSE(relay->display().empty()) << "the relay did not start";
+    }
+
+    // The client's connection through the relay.
+    Display* openThroughRelay() const { return XOpenDisplay(relay->display().c_str()); }
+
+    std::unique_ptr<XRelay> relay;
+};
+
+// Its log holds each request in turn, across the wrap of the sequence
+// numbers and a request too long for the plain length field.
+TEST_F(Relay, LogsEveryRequestAcrossBigRequestsAndTheSequenceWrap)
+{
+    const int status = statusOfClient([&] {
+        Display* display = openThroughRelay();
+        if (display == nullptr) {
+            return 2;
+        }
+        for (int i = 0; i < REQUESTS_PAST_THE_WRAP; ++i) {
+            XNoOp(display);
+        }
+        const std::string big(BIG_PROPERTY, 'k');
+        const Atom property = XInternAtom(display, CHECKED_PROPERTY, False);
+        XChangeProperty(display, DefaultRootWindow(display), property, XA_STRING, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(big.data()), static_cast<int>(big.size()));
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0;
+        unsigned long remaining = 0;
+        unsigned char* data = nullptr;
+        XGetWindowProperty(display, DefaultRootWindow(display), property, 0, BIG_PROPERTY, True, XA_STRING, &type,
+                           &format, &items, &remaining, &data);
+        XFree(data);
+        return items == BIG_PROPERTY ? 0 : 3;
+    });
+    ASSERT_EQ(status, 0) << "the client's requests did not all pass";
+    const std::vector<XConnection> connections = relay->connections();
+    ASSERT_EQ(connections.size(), 1U);
+    const std::vector<XRequest>& requests = connections[0].requests;
+    ASSERT_GE(requests.size(), std::size_t{REQUESTS_PAST_THE_WRAP} + 3);
+    const std::vector<XRequest> last(requests.end() - 4, requests.end());
+    EXPECT_EQ(last, (std::vector<XRequest>{core(X_NoOperation), core(X_InternAtom), core(X_ChangeProperty),
+                                           core(X_GetProperty)}));
+    EXPECT_EQ(std::count(requests.begin(), requests.end(), core(X_NoOperation)), REQUESTS_PAST_THE_WRAP);
+}
+
+struct ErrorCase : NamedCase<ErrorCase> {
+    std::uint8_t code;
+};
+
+const ErrorCase ERROR_CASES[] = {
+    {"BadAlloc", BadAlloc},
+    {"BadWindow", BadWindow},
+    {"BadMatch", BadMatch},
+    {"BadImplementation", BadImplementation},
+};
+
+class RelayError : public Relay, public testing::WithParamInterface<ErrorCase> {};
+
+// The error comes as the server's would, numbered as its request past the
+// wrap; the server never did that request, and goes on with the next.
+TEST_P(RelayError, ComesInThePlaceOfItsRequest)
+{
+    relay->faultNextConnection(
+        [](pid_t /*client*/) { return true; },
+        {.kind = XFault::ERROR, .picks = picking(core(X_ChangeProperty)), .errorCode = GetParam().code});
+    const int status = statusOfClient([&] {
+        Display* display = openThroughRelay();
+        if (display == nullptr) {
+            return 2;
+        }
+        XSetErrorHandler(recordError);
+        for (int i = 0; i < REQUESTS_PAST_THE_WRAP; ++i) {
+            XNoOp(display);
+        }
+        const Atom property = XInternAtom(display, CHECKED_PROPERTY, False);
+        const unsigned long serial = NextRequest(display);
+        const long value = 1;
+        XChangeProperty(display, DefaultRootWindow(display), property, XA_INTEGER, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&value), 1);
+        XSync(display, False);
+        if (lastError.error_code != GetParam().code || lastError.request_code != X_ChangeProperty ||
+            lastError.serial != serial || serial < REQUESTS_PAST_THE_WRAP) {
+            return 3;
+        }
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0;
+        unsigned long remaining = 0;
+        unsigned char* data = nullptr;
+        XGetWindowProperty(display, DefaultRootWindow(display), property, 0, 1, False, AnyPropertyType, &type, &format,
+                           &items, &remaining, &data);
+        XFree(data);
+        return type == 0 ? 0 : 4; // not set
+    });
+    EXPECT_EQ(status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, RelayError, testing::ValuesIn(ERROR_CASES), CaseName{});
+
+int endOnLostConnection(Display* /*display*/)
+{
+    _exit(42);
+}
+
+TEST_F(Relay, ACutEndsTheConnectionAtItsRequest)
+{
+    relay->faultNextConnection([](pid_t /*client*/) { return true; },
+                               {.kind = XFault::CUT, .picks = picking(core(X_InternAtom))});
+    const int status = statusOfClient([&] {
+        Display* display = openThroughRelay();
+        if (display == nullptr) {
+            return 2;
+        }
+        XSetIOErrorHandler(endOnLostConnection);
+        XSync(display, False);
+        XInternAtom(display, CHECKED_PROPERTY, False);
+        return 0;
+    });
+    EXPECT_EQ(status, 42);
+    EXPECT_TRUE(relay->connections().at(0).struck);
+}
+
+// A cut or a refusal at the setup fails the open.
+TEST_F(Relay, ACutOrAnErrorAtTheSetupFailsTheOpen)
+{
+    for (const XFault::Kind kind : {XFault::CUT, XFault::ERROR}) {
+        relay->faultNextConnection([](pid_t /*client*/) { return true; }, {.kind = kind, .request = 0});
+        EXPECT_EQ(statusOfClient([&] { return openThroughRelay() == nullptr ? 0 : 1; }), 0) << "fault " << kind;
+    }
+}
+
+// The server's answers wait, the requests not: a stall at the setup holds
+// the open, and one at a request the round trip.
+TEST_F(Relay, AStallHoldsTheServersAnswers)
+{
+    constexpr std::chrono::milliseconds STALL{500};
+    relay->faultNextConnection([](pid_t /*client*/) { return true; },
+                               {.kind = XFault::STALL, .request = 0, .stall = STALL});
+    relay->faultNextConnection([](pid_t /*client*/) { return true; },
+                               {.kind = XFault::STALL, .picks = picking(core(X_GetInputFocus)), .stall = STALL});
+    for (int connection = 0; connection < 2; ++connection) {
+        const int status = statusOfClient([&] {
+            const auto start = std::chrono::steady_clock::now();
+            Display* display = openThroughRelay();
+            if (display == nullptr) {
+                return 2;
+            }
+            XSync(display, False);
+            return std::chrono::steady_clock::now() - start >= STALL ? 0 : 3;
+        });
+        EXPECT_EQ(status, 0) << "connection " << connection;
+    }
+}
+
+// The program's own process, and the processes it forks, by their names:
+// the test cannot know their numbers before they connect.
+bool isTheProgram(pid_t client)
+{
+    return commandName(client) == "kestrabel" && commandName(parentOf(client)) != "kestrabel";
+}
+
+bool isForkedByTheProgram(pid_t client)
+{
+    return commandName(parentOf(client)) == "kestrabel";
+}
+
+class ProgramThroughRelay : public Relay {
+protected:
+    void TearDown() override
+    {
+        closeProgram(program);
+        if (windowManager != nullptr) {
+            setRootWindowReference(windowManager, "_NET_SUPPORTING_WM_CHECK", 0);
+            XCloseDisplay(windowManager);
+        }
+    }
+
+    void start() { program = startProgram({}, {"DISPLAY=" + relay->display()}); }
+
+    RunningProgram program;
+    Display* windowManager = nullptr; // a pretended one, on its own connection
+};
+
+// The box answers before it tears its window and connection down, which a
+// stalled server makes last: the box's process waits, the program not.
+TEST_F(ProgramThroughRelay, BoxStalledAtItsTeardownHoldsOnlyItself)
+{
+    relay->faultNextConnection(
+        isForkedByTheProgram,
+        {.kind = XFault::STALL, .picks = picking(core(X_DestroyWindow)), .stall = std::chrono::seconds(30)});
+    start();
+    ASSERT_TRUE(answerQuestion(program, XK_n));
+    // Far sooner than the stall ends.
+    program.window = waitForWindow(program.display, WINDOW_TITLE, 5000);
+    ASSERT_NE(program.window, 0UL) << program.child.err;
+    EXPECT_TRUE(relay->connections().at(0).struck) << "the stall never came";
+    EXPECT_EQ(program.child.err, "");
+}
+
+// A window manager that dies as GLUT starts leaves the root naming its
+// check window, gone, between two of GLUT's requests: here, as the
+// program's own first connection opens, after the box has looked.
+TEST_F(ProgramThroughRelay, WindowManagerDyingAsGlutStartsLeavesTheStartAlone)
+{
+    windowManager = XOpenDisplay(nullptr);
+    const XWindow check = pretendWindowManager(windowManager);
+    relay->faultNextConnection(isTheProgram, {.kind = XFault::CALL, .request = 0, .call = [&] {
+                                                  XDestroyWindow(windowManager, check);
+                                                  XSync(windowManager, False);
+                                              }});
+    start();
+    ASSERT_TRUE(answerQuestion(program, XK_n));
+    ASSERT_TRUE(waitForArmWindow(program)) << program.child.err;
+    const std::vector<XConnection> connections = relay->connections();
+    EXPECT_TRUE(std::any_of(connections.begin(), connections.end(), [](const XConnection& c) { return c.struck; }))
+        << "the window manager never died";
+    tapKey(program.display, XK_Escape);
+    EXPECT_EQ(exitCode(waitChild(program.child)), 1);
+    EXPECT_EQ(program.child.err, "");
+}
+
+} // namespace
