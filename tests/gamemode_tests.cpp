@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -102,11 +103,14 @@ protected:
     }
 
     // Starts the program on a relay to the server, which can hold its
-    // requests back.
-    void startThroughRelay()
+    // requests back or fault them, once arm has armed it.
+    void startThroughRelay(const std::function<void(XRelay&)>& arm = {})
     {
         relay = std::make_unique<XRelay>(dummyXorg->display(), dummyXorg->serverPid());
         ASSERT_FALSE(relay->display().empty()) << "the relay did not start";
+        if (arm) {
+            arm(*relay);
+        }
         program = startProgram({}, {"DISPLAY=" + relay->display()});
     }
 
@@ -270,6 +274,28 @@ TEST_P(GameModeSignalUnguarded, TheProgramRestoresTheModeItselfAndEndsByTheSigna
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, GameModeSignalUnguarded, testing::Values(SIGINT, SIGTERM, SIGHUP), SignalName{});
+
+// Picks the guardian's connections among the program's: the program forks
+// the box's process first, and the guardian after the answer.
+std::function<bool(pid_t)> theGuardian()
+{
+    return [box = pid_t{0}](pid_t client) mutable {
+        if (!forkedByTheProgram(client)) {
+            return false;
+        }
+        if (box == 0) {
+            box = client;
+        }
+        return client != box;
+    };
+}
+
+// The guardian's own requests.
+const XRequest SET_SELECTION_OWNER{22, 0};
+const XRequest GET_SELECTION_OWNER{23, 0};
+constexpr std::uint8_t VID_MODE_SWITCH_TO_MODE = 10;
+constexpr std::uint8_t BAD_VALUE = 2;
+constexpr std::uint8_t BAD_ALLOC = 11;
 
 struct HostileCase : NamedCase<HostileCase> {
     void (*run)(class HostileDesktop& test);
@@ -510,6 +536,59 @@ public:
         EXPECT_TRUE(guardianEnded());
     }
 
+    // The guardian's connection faulted before it has answered: the
+    // program goes on in the window, its wait bounded, and says why.
+    void guardianFaultedBeforeItAnswers(const XFault& fault, const std::string& because)
+    {
+        ASSERT_NO_FATAL_FAILURE(
+            startThroughRelay([&](XRelay& faulted) { faulted.faultNextConnection(theGuardian(), fault); }));
+        ASSERT_NO_FATAL_FAILURE(expectWindowAfterYes(because));
+        const std::vector<XConnection> connections = relay->connections();
+        EXPECT_TRUE(std::any_of(connections.begin(), connections.end(), [](const XConnection& c) { return c.struck; }))
+            << "the fault never struck";
+    }
+
+    // The guardian's connection faulted when it gives the mode back after
+    // the program's SIGKILL: it tries again on a new connection, faulted
+    // too where asked, and says so when that fails as well.
+    void guardianFaultedAtItsRestore(XFault::Kind kind, bool newConnectionToo)
+    {
+        ASSERT_NO_FATAL_FAILURE(startThroughRelay());
+        ASSERT_NO_FATAL_FAILURE(enterFullScreen());
+        const std::vector<XConnection> connections = relay->connections();
+        const auto own = std::find_if(connections.begin(), connections.end(),
+                                      [&](const XConnection& c) { return c.client == guardian; });
+        ASSERT_NE(own, connections.end()) << "no connection of the guardian's";
+        const XRequest switchToMode{
+            static_cast<std::uint8_t>(extensionOpcode(program.display, "XFree86-VidModeExtension")),
+            VID_MODE_SWITCH_TO_MODE};
+        const XFault fault =
+            kind == XFault::CUT
+                ? XFault{.kind = XFault::CUT, .request = static_cast<std::uint32_t>(own->requests.size() + 1)}
+                : XFault{.kind = XFault::ERROR,
+                         .picks = [switchToMode](const XRequest& r) { return r == switchToMode; },
+                         .errorCode = BAD_VALUE};
+        relay->faultConnection(static_cast<std::size_t>(own - connections.begin()), fault);
+        if (newConnectionToo) {
+            relay->faultNextConnection([this](pid_t client) { return client == guardian; }, fault);
+        }
+        kill(program.child.pid, SIGKILL);
+        waitChild(program.child);
+        const pid_t guardianPid = guardian;
+        EXPECT_TRUE(guardianEnded());
+        drainOutput(program.child); // what the guardian said, on the program's standard error
+        EXPECT_TRUE(relay->connections().at(static_cast<std::size_t>(own - connections.begin())).struck);
+        if (!newConnectionToo) {
+            EXPECT_TRUE(desktopRestored());
+            EXPECT_EQ(program.child.err, "");
+            return;
+        }
+        EXPECT_EQ(videoMode(program.display), FULL_SCREEN);
+        EXPECT_EQ(program.child.err, "kestrabel: could not give the desktop its video mode back (1024x768)\n")
+            << "guardian " << guardianPid;
+        switchVideoMode(program.display, DESKTOP.first, DESKTOP.second);
+    }
+
     // Another client lets go of the pointer soon after Yes, as a menu
     // closing: the program waits for it and goes full screen.
     void pointerLetGoSoonAfterYes()
@@ -563,6 +642,35 @@ const HostileCase HOSTILE_CASES[] = {
     {"ClosedByTheWindowManager", [](HostileDesktop& test) { test.closedByTheWindowManager(); }},
     {"ProcessGroupKilled", [](HostileDesktop& test) { test.processGroupKilled(); }},
     {"TerminatedWhileGlutWaitsForTheServer", [](HostileDesktop& test) { test.terminatedWhileGlutWaitsForTheServer(); }},
+    {"GuardianStalledWhileItHoldsTheServer",
+     [](HostileDesktop& test) {
+         test.guardianFaultedBeforeItAnswers(
+             {.kind = XFault::STALL,
+              .picks = [](const XRequest& r) { return r == SET_SELECTION_OWNER; },
+              .stall = std::chrono::seconds(30)},
+             "kestrabel: the X server did not answer the guard of the desktop's video mode in time");
+     }},
+    // Xlib reads the owner as none: not "another instance holds full
+    // screen", which would go on silently.
+    {"GuardianGivenBadAllocForItsCheckOfTheSelection",
+     [](HostileDesktop& test) {
+         test.guardianFaultedBeforeItAnswers(
+             {.kind = XFault::ERROR,
+              .picks = [reads = 0](const XRequest& r) mutable { return r == GET_SELECTION_OWNER && ++reads == 2; },
+              .errorCode = BAD_ALLOC},
+             "kestrabel: the guard of the desktop's video mode did not start");
+     }},
+    {"GuardianRefusedAtItsSetup",
+     [](HostileDesktop& test) {
+         test.guardianFaultedBeforeItAnswers({.kind = XFault::ERROR, .request = 0},
+                                             "kestrabel: the guard of the desktop's video mode did not start");
+     }},
+    {"GuardianCutAtItsFirstRequestAfterSigkill",
+     [](HostileDesktop& test) { test.guardianFaultedAtItsRestore(XFault::CUT, false); }},
+    {"GuardianGivenAnErrorForItsSwitchBack",
+     [](HostileDesktop& test) { test.guardianFaultedAtItsRestore(XFault::ERROR, false); }},
+    {"GuardianGivenErrorsForEverySwitchBack",
+     [](HostileDesktop& test) { test.guardianFaultedAtItsRestore(XFault::ERROR, true); }},
     {"ModeChosenMeanwhile", [](HostileDesktop& test) { test.modeChosenMeanwhile(OTHER_DESKTOP); }},
     {"ModeOfTheSameHeightChosenMeanwhile", [](HostileDesktop& test) { test.modeChosenMeanwhile(SAME_HEIGHT); }},
 };

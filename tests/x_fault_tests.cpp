@@ -233,18 +233,6 @@ TEST_F(Relay, AStallHoldsTheServersAnswers)
     }
 }
 
-// The program's own process, and the processes it forks, by their names:
-// the test cannot know their numbers before they connect.
-bool isTheProgram(pid_t client)
-{
-    return commandName(client) == "kestrabel" && commandName(parentOf(client)) != "kestrabel";
-}
-
-bool isForkedByTheProgram(pid_t client)
-{
-    return commandName(parentOf(client)) == "kestrabel";
-}
-
 class ProgramThroughRelay : public Relay {
 protected:
     void TearDown() override
@@ -267,7 +255,7 @@ protected:
 TEST_F(ProgramThroughRelay, BoxStalledAtItsTeardownHoldsOnlyItself)
 {
     relay->faultNextConnection(
-        isForkedByTheProgram,
+        forkedByTheProgram,
         {.kind = XFault::STALL, .picks = picking(core(X_DestroyWindow)), .stall = std::chrono::seconds(30)});
     start();
     ASSERT_TRUE(answerQuestion(program, XK_n));
@@ -285,10 +273,10 @@ TEST_F(ProgramThroughRelay, WindowManagerDyingAsGlutStartsLeavesTheStartAlone)
 {
     windowManager = XOpenDisplay(nullptr);
     const XWindow check = pretendWindowManager(windowManager);
-    relay->faultNextConnection(isTheProgram, {.kind = XFault::CALL, .request = 0, .call = [&] {
-                                                  XDestroyWindow(windowManager, check);
-                                                  XSync(windowManager, False);
-                                              }});
+    relay->faultNextConnection(isTheProgramItself, {.kind = XFault::CALL, .request = 0, .call = [&] {
+                                                        XDestroyWindow(windowManager, check);
+                                                        XSync(windowManager, False);
+                                                    }});
     start();
     ASSERT_TRUE(answerQuestion(program, XK_n));
     ASSERT_TRUE(waitForArmWindow(program)) << program.child.err;

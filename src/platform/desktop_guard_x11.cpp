@@ -53,8 +53,13 @@ struct Guard {
 ForkedChild guardian; // the running guardian, if any
 int lifeline = -1;    // the writing end of the pipe it waits on, or -1
 
+// What came of the claim to the screen's full-screen selection.
+enum class Claim { MADE, ANOTHERS, UNKNOWN };
+
 // Takes the screen's full-screen selection unless another client owns it.
-bool takeFullScreen(Display* display, int screen)
+// Xlib reports a failed read of the owner, BadAlloc among its errors, as no
+// owner: a claim read back as no one's is unknown, not another's.
+Claim takeFullScreen(Display* display, int screen)
 {
     char name[48];
     std::snprintf(name, sizeof name, "KESTRABEL_FULL_SCREEN_S%d", screen);
@@ -68,7 +73,11 @@ bool takeFullScreen(Display* display, int screen)
         XSetSelectionOwner(display, selection, owner, CurrentTime);
     }
     XUngrabServer(display);
-    return free && XGetSelectionOwner(display, selection) == owner;
+    if (!free) {
+        return Claim::ANOTHERS;
+    }
+    const Window claimed = XGetSelectionOwner(display, selection);
+    return claimed == owner ? Claim::MADE : claimed == None ? Claim::UNKNOWN : Claim::ANOTHERS;
 }
 
 // Whether the pointer and the keyboard are free to grab, tried for a
@@ -173,7 +182,11 @@ void guardInThisChild(int reply, void* context)
     const int screen = DefaultScreen(display);
 
     char answer = GUARDING;
-    if (!takeFullScreen(display, screen)) {
+    const Claim claim = takeFullScreen(display, screen);
+    if (claim == Claim::UNKNOWN) {
+        _exit(1); // the program says that the guard did not start
+    }
+    if (claim == Claim::ANOTHERS) {
         answer = TAKEN;
     } else if (!inputFree(display, RootWindow(display, screen))) {
         answer = BUSY;

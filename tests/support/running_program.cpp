@@ -18,6 +18,22 @@ std::string kestrabelPath()
 
 namespace {
 
+const std::string PROGRAM_NAME = "kestrabel";
+
+} // namespace
+
+bool isTheProgramItself(pid_t process)
+{
+    return commandName(process) == PROGRAM_NAME && commandName(parentOf(process)) != PROGRAM_NAME;
+}
+
+bool forkedByTheProgram(pid_t process)
+{
+    return commandName(parentOf(process)) == PROGRAM_NAME;
+}
+
+namespace {
+
 RunningProgram connectTo(const ChildProcess& child)
 {
     RunningProgram program;

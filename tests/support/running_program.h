@@ -20,6 +20,11 @@ struct RunningProgram {
     FrameWatch frames;           // the frames drawn into that window
 };
 
+// Whether a process is the program's own, or one that it forked: told by
+// their names, as the test cannot know their numbers before they connect.
+bool isTheProgramItself(pid_t process);
+bool forkedByTheProgram(pid_t process);
+
 // Starts the program with the given arguments and environment entries,
 // its standard output a pipe or, if asked, a terminal or a dead pipe.
 RunningProgram startProgram(const std::vector<std::string>& arguments = {},
