@@ -290,7 +290,9 @@ std::function<bool(pid_t)> theGuardian()
     };
 }
 
-// The guardian's own requests.
+// The requests of the guardian's and of GLUT's that the tests pick.
+constexpr std::uint8_t GRAB_POINTER = 26;
+constexpr std::uint8_t GRAB_KEYBOARD = 31;
 const XRequest SET_SELECTION_OWNER{22, 0};
 const XRequest GET_SELECTION_OWNER{23, 0};
 constexpr std::uint8_t VID_MODE_SWITCH_TO_MODE = 10;
@@ -589,6 +591,34 @@ public:
         switchVideoMode(program.display, DESKTOP.first, DESKTOP.second);
     }
 
+    // Another client takes the pointer or the keyboard right after the
+    // switch, before GLUT does: GLUT's grab is held back until the other
+    // client has it. Within about a second the desktop has its mode back,
+    // and the program goes on in the window, saying why.
+    void inputTakenRightAfterTheSwitch(bool (*grab)(XDisplay*), std::uint8_t glutsGrab)
+    {
+        XDisplay* other = openTestDisplay();
+        bool taken = false;
+        ASSERT_NO_FATAL_FAILURE(startThroughRelay([&](XRelay& faulted) {
+            faulted.faultNextConnection(isTheProgramItself,
+                                        {.kind = XFault::CALL,
+                                         .picks = [glutsGrab](const XRequest& r) { return r.major == glutsGrab; },
+                                         .call = [&] { taken = grab(other); }});
+        }));
+        ASSERT_TRUE(answerQuestion(program, XK_y));
+        ASSERT_TRUE(waitForArmWindow(program)) << program.child.err;
+        EXPECT_TRUE(taken) << "the other client did not get the grab";
+        EXPECT_EQ(videoMode(program.display), desktop);
+        EXPECT_EQ(windowGeometry(program.display, program.window).width, 350);
+        EXPECT_TRUE(waitForOutput(
+            program.child, "kestrabel: another program holds the pointer or the keyboard; going on in the window\n",
+            true))
+            << program.child.err;
+        closeTestDisplay(other); // which lets the keys through to the program again
+        tapKey(program.display, XK_Escape);
+        EXPECT_EQ(exitCode(waitChild(program.child)), 1);
+    }
+
     // Another client lets go of the pointer soon after Yes, as a menu
     // closing: the program waits for it and goes full screen.
     void pointerLetGoSoonAfterYes()
@@ -642,6 +672,10 @@ const HostileCase HOSTILE_CASES[] = {
     {"ClosedByTheWindowManager", [](HostileDesktop& test) { test.closedByTheWindowManager(); }},
     {"ProcessGroupKilled", [](HostileDesktop& test) { test.processGroupKilled(); }},
     {"TerminatedWhileGlutWaitsForTheServer", [](HostileDesktop& test) { test.terminatedWhileGlutWaitsForTheServer(); }},
+    {"PointerTakenRightAfterTheSwitch",
+     [](HostileDesktop& test) { test.inputTakenRightAfterTheSwitch(grabPointer, GRAB_POINTER); }},
+    {"KeyboardTakenRightAfterTheSwitch",
+     [](HostileDesktop& test) { test.inputTakenRightAfterTheSwitch(grabKeyboard, GRAB_KEYBOARD); }},
     {"GuardianStalledWhileItHoldsTheServer",
      [](HostileDesktop& test) {
          test.guardianFaultedBeforeItAnswers(

@@ -48,21 +48,28 @@ void endOnClose()
     std::_Exit(0);
 }
 
-// Goes on in the window once nothing guards the desktop's video mode any
-// more, as full screen without a guard could leave the desktop in the
-// wrong mode.
-void leaveForWindow()
+// Gives full screen up for the window once game mode has been left: the
+// guard let go, and a signal caught meanwhile ends the program now.
+void giveUpGameMode(const char* reason)
 {
-    leaveGameMode();
     forgetDesktopGuard();
     releaseEndingSignals();
     const int signalNumber = caughtEndingSignal();
     if (signalNumber != 0) {
         endBySignal(signalNumber);
     }
-    std::fprintf(stderr, "kestrabel: the guard of the desktop's video mode ended; going on in the window\n");
-    surface = Surface::WINDOW_AFTER_GUARD;
+    std::fprintf(stderr, "kestrabel: %s; going on in the window\n", reason);
     fullScreen = false;
+}
+
+// Goes on in the window once nothing guards the desktop's video mode any
+// more, as full screen without a guard could leave the desktop in the
+// wrong mode.
+void leaveForWindow()
+{
+    leaveGameMode();
+    giveUpGameMode("the guard of the desktop's video mode ended");
+    surface = Surface::WINDOW_AFTER_GUARD;
     openWindow();
     setDrawingState();
     applyAntialiasing();
@@ -108,7 +115,11 @@ void chooseFullScreen()
     // restore it.
     catchEndingSignals(desktopGuardEnd());
     surface = Surface::GUARDED_GAME_MODE;
-    enterGameMode();
+    if (!enterGameMode()) {
+        giveUpGameMode("another program holds the pointer or the keyboard");
+        surface = Surface::WINDOW; // opened as after No
+        return;
+    }
     // GLUT calls its game-mode window FREEGLUT, which is what a taskbar or
     // a window list would show.
     glutSetWindowTitle("Kestrabel");

@@ -20,5 +20,5 @@ bool desktopModeGuarded();
 // it that could end.
 int desktopGuardEnd();
 
-// Lets go of a guard that has ended.
+// Ends the guard, once full screen has been left, and waits for its end.
 void forgetDesktopGuard();

@@ -7,29 +7,37 @@
 // screen, and makes sure that no other client holds the pointer or the
 // keyboard. The guardian then waits for the end of a pipe whose writing end
 // only the program holds, so the pipe ends when the program does, however
-// it ends: Esc, a signal, a crash or its connection killed. If the screen
+// it ends: Esc, a signal, a crash or its connection killed; meanwhile the
+// program tells it through the pipe when it enters game mode, so that it
+// can end GLUT's wait for a pointer that another client holds. If the screen
 // then still shows the full-screen mode, the guardian switches back to the
 // desktop's mode through XFree86-VidMode, the extension freeglut switches
 // with; a mode that the user chose meanwhile is left alone. The selection
 // ends with the guardian's connection, and the guardian's reply pipe with
 // its process, which tells the program that its mode is no longer guarded.
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/xf86vmode.h>
 
 #include "platform/descriptor_posix.h"
 #include "platform/desktop_guard.h"
+#include "platform/desktop_guard_x11.h"
 #include "platform/desktop_mode_x11.h"
 #include "platform/display.h"
+#include "platform/error_trap_x11.h"
 #include "platform/forked_child_x11.h"
 
 namespace {
@@ -38,6 +46,14 @@ namespace {
 constexpr char GUARDING = 'g';
 constexpr char TAKEN = 't'; // another process holds full screen
 constexpr char BUSY = 'b';  // another client holds the pointer or the keyboard
+
+// What the program tells the guardian through the pipe.
+constexpr char ENTERING = 'e'; // it calls glutEnterGameMode
+constexpr char ENTERED = 'd';  // glutEnterGameMode has returned
+
+// How long GLUT may wait for the pointer as it enters game mode, which it
+// does without end while another client holds it.
+constexpr std::chrono::milliseconds POINTER_WAIT{1000};
 
 // How long the guardian may take to answer: a few round trips and the
 // second it tries the pointer and the keyboard for, on a server that
@@ -105,17 +121,53 @@ bool inputFree(Display* display, Window root)
     }
 }
 
+// Ends GLUT's wait for the pointer: of the windows made on the root since
+// the program began to enter game mode, the newest that GLUT named as its
+// game-mode window is destroyed. GLUT's grab then fails
+// with an error, which Xlib reports to it as a grab made, and the program,
+// trapping the error, leaves game mode.
+void letGlutOut(Display* display, const std::vector<Window>& made)
+{
+    for (auto window = made.rbegin(); window != made.rend(); ++window) {
+        ErrorTrap trap(display); // it may be gone already
+        char* name = nullptr;
+        const bool glutsWindow = XFetchName(display, *window, &name) != 0 && std::strcmp(name, "FREEGLUT") == 0;
+        if (name != nullptr) {
+            XFree(name);
+        }
+        if (glutsWindow) {
+            XDestroyWindow(display, *window);
+            return;
+        }
+    }
+}
+
 // Waits until the program's end of the pipe closes, reading the events
-// the server sends meanwhile. Returns false when the wait itself failed.
+// the server sends meanwhile, and lets GLUT out of a wait for the pointer
+// that outlasts POINTER_WAIT. Returns false when the wait itself failed.
 bool waitForProgramEnd(Display* display, int lifelineEnd)
 {
+    std::optional<std::chrono::steady_clock::time_point> entryEnds; // while the program enters game mode
+    std::vector<Window> made; // the windows made on the root meanwhile
     pollfd watched[2] = {{lifelineEnd, POLLIN, 0}, {ConnectionNumber(display), POLLIN, 0}};
     for (;;) {
-        if (poll(watched, 2, -1) < 0) {
+        int timeoutMs = -1;
+        if (entryEnds) {
+            const auto left =
+                std::chrono::ceil<std::chrono::milliseconds>(*entryEnds - std::chrono::steady_clock::now());
+            timeoutMs = std::max(0, static_cast<int>(left.count()));
+        }
+        const int ready = poll(watched, 2, timeoutMs);
+        if (ready < 0) {
             if (errno == EINTR || errno == EAGAIN) {
                 continue;
             }
             return false;
+        }
+        if (ready == 0) {
+            letGlutOut(display, made);
+            entryEnds.reset();
+            continue;
         }
         if (watched[0].revents != 0) {
             char byte = 0;
@@ -123,11 +175,20 @@ bool waitForProgramEnd(Display* display, int lifelineEnd)
             if (got == 0 || (got < 0 && errno != EINTR && errno != EAGAIN)) {
                 return true;
             }
+            if (got == 1 && byte == ENTERING) {
+                entryEnds = std::chrono::steady_clock::now() + POINTER_WAIT;
+                made.clear();
+            } else if (got == 1 && byte == ENTERED) {
+                entryEnds.reset();
+            }
         }
         if (watched[1].revents != 0) {
             while (XPending(display) > 0) {
                 XEvent event;
                 XNextEvent(display, &event);
+                if (entryEnds && event.type == CreateNotify) {
+                    made.push_back(event.xcreatewindow.window);
+                }
             }
         }
     }
@@ -191,6 +252,9 @@ void guardInThisChild(int reply, void* context)
     } else if (!inputFree(display, RootWindow(display, screen))) {
         answer = BUSY;
     }
+    // The windows made on the root, GLUT's game-mode window among them.
+    XSelectInput(display, RootWindow(display, screen), SubstructureNotifyMask);
+    XSync(display, False);
     if (write(reply, &answer, 1) != 1 || answer != GUARDING) {
         _exit(0);
     }
@@ -229,7 +293,7 @@ bool guardDesktopMode(int width, int height)
         startError = errno;
         close(life[0]); // the guardian's end
         if (guardian.firstReply == GUARDING) {
-            lifeline = life[1]; // stays open, and unused: its end is what the guardian waits for
+            lifeline = life[1]; // stays open: its end is what the guardian waits for
             return true;
         }
         close(life[1]);
@@ -264,9 +328,29 @@ int desktopGuardEnd()
 
 void forgetDesktopGuard()
 {
-    endForkedChild(guardian);
+    // Its end is what the guardian waits for.
     if (lifeline >= 0) {
         close(lifeline);
         lifeline = -1;
     }
+    endForkedChild(guardian);
+}
+
+// Tells the guardian through the pipe, which it reads.
+void tellGuardian(char word)
+{
+    if (lifeline >= 0) {
+        while (write(lifeline, &word, 1) < 0 && errno == EINTR) {
+        }
+    }
+}
+
+void tellGuardEnteringGameMode()
+{
+    tellGuardian(ENTERING);
+}
+
+void tellGuardEnteredGameMode()
+{
+    tellGuardian(ENTERED);
 }

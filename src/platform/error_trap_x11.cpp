@@ -15,7 +15,9 @@ int recordError(Display* /*display*/, XErrorEvent* /*error*/)
 
 ErrorTrap::ErrorTrap(Display* trapped) : display(trapped)
 {
-    XSync(trapped, False);
+    if (trapped != nullptr) {
+        XSync(trapped, False);
+    }
     errorCame = false;
     previous = XSetErrorHandler(recordError);
 }
@@ -34,7 +36,9 @@ bool ErrorTrap::caught()
 void ErrorTrap::end()
 {
     if (!ended) {
-        XSync(display, False);
+        if (display != nullptr) {
+            XSync(display, False);
+        }
         XSetErrorHandler(previous);
         ended = true;
     }

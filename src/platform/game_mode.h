@@ -10,8 +10,10 @@
 bool gameModeSwitchesVideoMode();
 
 // Enters game mode, noting the desktop's video mode first where GLUT's own
-// note of it could be wrong.
-void enterGameMode();
+// note of it could be wrong. Returns false, having left game mode again,
+// when it cannot have the keyboard and the pointer within a second: another
+// client holds them, as an open menu does.
+bool enterGameMode();
 
 // Leaves game mode, which gives the display the desktop's video mode back,
 // and returns once the display has done so: the process may end at once

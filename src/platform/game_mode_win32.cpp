@@ -10,9 +10,10 @@ bool gameModeSwitchesVideoMode()
     return true;
 }
 
-void enterGameMode()
+bool enterGameMode()
 {
     glutEnterGameMode();
+    return true;
 }
 
 void leaveGameMode()

@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: MIT
 // Game mode on X11: Xwayland told from a real X server, and leaving game
 // mode on GLUT's connection, found through GLX.
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include <GL/freeglut.h>
 #include <GL/glx.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
 
+#include "platform/desktop_guard_x11.h"
 #include "platform/desktop_mode_x11.h"
 #include "platform/display.h"
 #include "platform/error_trap_x11.h"
@@ -18,6 +21,25 @@ namespace {
 
 XF86VidModeModeInfo desktop; // the desktop's mode, noted before game mode
 bool desktopNoted;
+
+// How long full screen may wait for the keyboard, from the call on.
+constexpr std::chrono::milliseconds KEYBOARD_WAIT{1000};
+
+// Whether GLUT's game-mode window has the keyboard, or gets it before the
+// deadline: GLUT tries once, and goes on without it.
+bool keyboardHeld(Display* display, Window window, std::chrono::steady_clock::time_point deadline)
+{
+    for (;;) {
+        // As GLUT grabs it: asked again by the same client, the grab stays.
+        if (XGrabKeyboard(display, window, False, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess) {
+            return true;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
 
 // Whether the server is Xwayland: newer ones have an extension of that
 // name, and all name their RandR outputs XWAYLAND0, XWAYLAND1...
@@ -61,14 +83,31 @@ bool gameModeSwitchesVideoMode()
     return !emulated;
 }
 
-void enterGameMode()
+bool enterGameMode()
 {
     Display* display = XOpenDisplay(usedDisplay());
     desktopNoted = display != nullptr && noteDesktopMode(display, DefaultScreen(display), desktop);
     if (display != nullptr) {
         XCloseDisplay(display);
     }
-    glutEnterGameMode();
+    const auto deadline = std::chrono::steady_clock::now() + KEYBOARD_WAIT;
+    // GLUT waits for the pointer without end, unless the guardian ends
+    // the wait; its window then goes, and GLUT's calls on it fail.
+    bool failed = false;
+    tellGuardEnteringGameMode();
+    {
+        ErrorTrap trap(nullptr); // GLUT's connection, found once the context is current
+        glutEnterGameMode();
+        trap.watch(glXGetCurrentDisplay());
+        failed = trap.caught();
+    }
+    tellGuardEnteredGameMode();
+    display = glXGetCurrentDisplay();
+    if (failed || display == nullptr || !keyboardHeld(display, glXGetCurrentDrawable(), deadline)) {
+        leaveGameMode();
+        return false;
+    }
+    return true;
 }
 
 void leaveGameMode()
