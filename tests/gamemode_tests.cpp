@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -168,6 +169,18 @@ protected:
         return waitUntil([&] { return videoMode(program.display) == desktop; });
     }
 
+    // The index of the guardian's connection among the relay's, if any.
+    std::optional<std::size_t> guardiansConnection() const
+    {
+        const std::vector<XConnection> connections = relay->connections();
+        for (std::size_t i = 0; i < connections.size(); ++i) {
+            if (connections[i].client == guardian) {
+                return i;
+            }
+        }
+        return std::nullopt;
+    }
+
     // Waits until the guardian, which comes to this process once the
     // program has ended, has ended too.
     bool guardianEnded()
@@ -298,6 +311,108 @@ const XRequest GET_SELECTION_OWNER{23, 0};
 constexpr std::uint8_t VID_MODE_SWITCH_TO_MODE = 10;
 constexpr std::uint8_t BAD_VALUE = 2;
 constexpr std::uint8_t BAD_ALLOC = 11;
+
+// Runs a start for each fault at each of the first requests of a
+// connection: the connection cut, or the request given BadAlloc or
+// BadValue; until one fails.
+void forEachFault(std::uint32_t requests, const std::function<void(const XFault&)>& run)
+{
+    for (const XFault& fault : {XFault{.kind = XFault::CUT}, XFault{.kind = XFault::ERROR, .errorCode = BAD_ALLOC},
+                                XFault{.kind = XFault::ERROR, .errorCode = BAD_VALUE}}) {
+        for (std::uint32_t request = 1; request <= requests; ++request) {
+            SCOPED_TRACE("fault " + std::to_string(fault.kind) + ", error " + std::to_string(fault.errorCode) +
+                         ", at request " + std::to_string(request));
+            XFault at = fault;
+            at.request = request;
+            run(at);
+            if (testing::Test::HasFailure()) {
+                return;
+            }
+        }
+    }
+}
+
+// The guardian's connection faulted at each request it makes to give the
+// mode back after the program's SIGKILL: the mode comes back every time,
+// on a new connection where the first failed, silently. A run without a
+// fault first counts those requests.
+TEST_F(GameMode, GuardianFaultedAtEachRequestOfItsRestoreGivesTheModeBack)
+{
+    // Returns the number of requests that the guardian made on its first
+    // connection after the kill, whose first the fault's request counts as.
+    const auto killFaulted = [&](const std::optional<XFault>& fault) {
+        startThroughRelay();
+        enterFullScreen();
+        const std::optional<std::size_t> own = guardiansConnection();
+        if (HasFatalFailure() || !own) {
+            ADD_FAILURE() << "no full screen, or no connection of the guardian's";
+            return std::size_t{0};
+        }
+        const std::size_t before = relay->connections().at(*own).requests.size();
+        if (fault) {
+            XFault atRestore = *fault;
+            atRestore.request += static_cast<std::uint32_t>(before);
+            relay->faultConnection(*own, atRestore);
+        }
+        kill(program.child.pid, SIGKILL);
+        waitChild(program.child);
+        EXPECT_TRUE(guardianEnded());
+        drainOutput(program.child);
+        EXPECT_TRUE(desktopRestored());
+        EXPECT_EQ(program.child.err, "");
+        const XConnection after = relay->connections().at(*own);
+        EXPECT_TRUE(!fault || after.struck) << "the fault never struck";
+        closeProgram(program);
+        relay.reset();
+        return after.requests.size() - before;
+    };
+    const std::size_t restoreRequests = killFaulted(std::nullopt);
+    ASSERT_GT(restoreRequests, 0U);
+    forEachFault(static_cast<std::uint32_t>(restoreRequests), [&](const XFault& fault) { killFaulted(fault); });
+}
+
+// The guardian's connection faulted at each request it makes before it
+// answers: Yes gives full screen or, with the reason said, the window,
+// never a wait without end nor an end by Xlib's error handlers, and Esc
+// ends it with the desktop at its mode. A run without a fault first counts
+// those requests: all that it makes until full screen is entered. (A
+// BadAlloc on the version query within XF86VidModeGetAllModeLines, which
+// ignores its failure, makes Xlib abort the guardian on an assertion: the
+// window opens all the same.)
+TEST_F(GameMode, GuardianFaultedAtEachRequestBeforeItAnswersLeavesTheUserInControl)
+{
+    ASSERT_NO_FATAL_FAILURE(startThroughRelay());
+    ASSERT_NO_FATAL_FAILURE(enterFullScreen());
+    const std::optional<std::size_t> own = guardiansConnection();
+    ASSERT_TRUE(own) << "no connection of the guardian's";
+    const auto beforeAnswer = static_cast<std::uint32_t>(relay->connections().at(*own).requests.size());
+    ASSERT_NO_FATAL_FAILURE(endWithEsc());
+    closeProgram(program);
+    relay.reset();
+
+    forEachFault(beforeAnswer, [&](const XFault& fault) {
+        ASSERT_NO_FATAL_FAILURE(
+            startThroughRelay([&](XRelay& faulted) { faulted.faultNextConnection(theGuardian(), fault); }));
+        ASSERT_TRUE(answerQuestion(program, XK_y));
+        XWindow shown = 0;
+        ASSERT_TRUE(waitUntil([&] {
+            shown = findWindow(program.display, WINDOW_TITLE);
+            return shown != 0 || (shown = findWindow(program.display, GAME_MODE_TITLE)) != 0;
+        })) << program.child.err;
+        program.window = shown;
+        focusWindow(program.display, shown); // which game mode does itself
+        ASSERT_TRUE(waitForFirstFrame(program)) << program.child.err;
+        tapKey(program.display, XK_Escape);
+        EXPECT_EQ(exitCode(waitChild(program.child)), 1);
+        EXPECT_TRUE(desktopRestored());
+        for (const char* xlibsWord : {"X Error", "X connection", "Xlib:"}) {
+            EXPECT_EQ(program.child.err.find(xlibsWord), std::string::npos) << program.child.err;
+        }
+        guardian = 0;
+        closeProgram(program);
+        relay.reset();
+    });
+}
 
 struct HostileCase : NamedCase<HostileCase> {
     void (*run)(class HostileDesktop& test);
@@ -550,44 +665,32 @@ public:
             << "the fault never struck";
     }
 
-    // The guardian's connection faulted when it gives the mode back after
-    // the program's SIGKILL: it tries again on a new connection, faulted
-    // too where asked, and says so when that fails as well.
-    void guardianFaultedAtItsRestore(XFault::Kind kind, bool newConnectionToo)
+    // The server refuses the guardian's switch back after the program's
+    // SIGKILL, on its connection and on the new one it tries again on: it
+    // says that it could not, and which mode the desktop had.
+    void guardiansSwitchBackRefused()
     {
         ASSERT_NO_FATAL_FAILURE(startThroughRelay());
         ASSERT_NO_FATAL_FAILURE(enterFullScreen());
-        const std::vector<XConnection> connections = relay->connections();
-        const auto own = std::find_if(connections.begin(), connections.end(),
-                                      [&](const XConnection& c) { return c.client == guardian; });
-        ASSERT_NE(own, connections.end()) << "no connection of the guardian's";
+        const std::optional<std::size_t> own = guardiansConnection();
+        ASSERT_TRUE(own) << "no connection of the guardian's";
         const XRequest switchToMode{
             static_cast<std::uint8_t>(extensionOpcode(program.display, "XFree86-VidModeExtension")),
             VID_MODE_SWITCH_TO_MODE};
-        const XFault fault =
-            kind == XFault::CUT
-                ? XFault{.kind = XFault::CUT, .request = static_cast<std::uint32_t>(own->requests.size() + 1)}
-                : XFault{.kind = XFault::ERROR,
-                         .picks = [switchToMode](const XRequest& r) { return r == switchToMode; },
-                         .errorCode = BAD_VALUE};
-        relay->faultConnection(static_cast<std::size_t>(own - connections.begin()), fault);
-        if (newConnectionToo) {
-            relay->faultNextConnection([this](pid_t client) { return client == guardian; }, fault);
-        }
+        const XFault refusal{.kind = XFault::ERROR,
+                             .picks = [switchToMode](const XRequest& r) { return r == switchToMode; },
+                             .errorCode = BAD_VALUE};
+        relay->faultConnection(*own, refusal);
+        relay->faultNextConnection([this](pid_t client) { return client == guardian; }, refusal);
         kill(program.child.pid, SIGKILL);
         waitChild(program.child);
-        const pid_t guardianPid = guardian;
         EXPECT_TRUE(guardianEnded());
         drainOutput(program.child); // what the guardian said, on the program's standard error
-        EXPECT_TRUE(relay->connections().at(static_cast<std::size_t>(own - connections.begin())).struck);
-        if (!newConnectionToo) {
-            EXPECT_TRUE(desktopRestored());
-            EXPECT_EQ(program.child.err, "");
-            return;
-        }
+        const std::vector<XConnection> connections = relay->connections();
+        EXPECT_EQ(std::count_if(connections.begin(), connections.end(), [](const XConnection& c) { return c.struck; }),
+                  2);
         EXPECT_EQ(videoMode(program.display), FULL_SCREEN);
-        EXPECT_EQ(program.child.err, "kestrabel: could not give the desktop its video mode back (1024x768)\n")
-            << "guardian " << guardianPid;
+        EXPECT_EQ(program.child.err, "kestrabel: could not give the desktop its video mode back (1024x768)\n");
         switchVideoMode(program.display, DESKTOP.first, DESKTOP.second);
     }
 
@@ -699,12 +802,7 @@ const HostileCase HOSTILE_CASES[] = {
          test.guardianFaultedBeforeItAnswers({.kind = XFault::ERROR, .request = 0},
                                              "kestrabel: the guard of the desktop's video mode did not start");
      }},
-    {"GuardianCutAtItsFirstRequestAfterSigkill",
-     [](HostileDesktop& test) { test.guardianFaultedAtItsRestore(XFault::CUT, false); }},
-    {"GuardianGivenAnErrorForItsSwitchBack",
-     [](HostileDesktop& test) { test.guardianFaultedAtItsRestore(XFault::ERROR, false); }},
-    {"GuardianGivenErrorsForEverySwitchBack",
-     [](HostileDesktop& test) { test.guardianFaultedAtItsRestore(XFault::ERROR, true); }},
+    {"GuardiansSwitchBackRefusedOnEveryConnection", [](HostileDesktop& test) { test.guardiansSwitchBackRefused(); }},
     {"ModeChosenMeanwhile", [](HostileDesktop& test) { test.modeChosenMeanwhile(OTHER_DESKTOP); }},
     {"ModeOfTheSameHeightChosenMeanwhile", [](HostileDesktop& test) { test.modeChosenMeanwhile(SAME_HEIGHT); }},
 };

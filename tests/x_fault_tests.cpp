@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -286,6 +287,47 @@ TEST_F(ProgramThroughRelay, WindowManagerDyingAsGlutStartsLeavesTheStartAlone)
     tapKey(program.display, XK_Escape);
     EXPECT_EQ(exitCode(waitChild(program.child)), 1);
     EXPECT_EQ(program.child.err, "");
+}
+
+// The same with a window manager that really dies, its process killed at
+// a random moment of the start: before, while and after GLUT reads its
+// check window. Each start must ask and open the window.
+TEST(WindowManagerKilled, AtRandomMomentsOfTheStartStopsNoStart)
+{
+    std::mt19937 random(std::random_device{}());
+    std::uniform_int_distribution<int> moment(0, 60);
+    for (int run = 0; run < 10; ++run) {
+        const int delayMs = moment(random);
+        int started[2];
+        ASSERT_EQ(pipe(started), 0);
+        const pid_t windowManager = fork();
+        if (windowManager == 0) {
+            pretendWindowManager(XOpenDisplay(nullptr));
+            const char ready = 'r';
+            if (write(started[1], &ready, 1) == 1) {
+                pause();
+            }
+            _exit(0);
+        }
+        close(started[1]);
+        char ready = 0;
+        const bool windowManagerStarted = read(started[0], &ready, 1) == 1;
+        close(started[0]);
+        ASSERT_TRUE(windowManagerStarted);
+        XDisplay* display = openTestDisplay();
+        RunningProgram program = startProgram();
+        sleepMs(delayMs);
+        kill(windowManager, SIGKILL);
+        waitpid(windowManager, nullptr, 0);
+        EXPECT_TRUE(answerQuestion(program, XK_n) && waitForArmWindow(program))
+            << "killed " << delayMs << " ms after the start: " << program.child.err;
+        tapKey(program.display, XK_Escape);
+        EXPECT_EQ(exitCode(waitChild(program.child)), 1) << "killed " << delayMs << " ms after the start";
+        EXPECT_EQ(program.child.err, "") << "killed " << delayMs << " ms after the start";
+        closeProgram(program);
+        setRootWindowReference(display, "_NET_SUPPORTING_WM_CHECK", 0);
+        closeTestDisplay(display);
+    }
 }
 
 } // namespace

@@ -206,11 +206,19 @@ int goOnAfterLostConnection(Display* /*display*/)
     return 0; // then ignoreLostConnection, instead of the end of the process
 }
 
+// The errors that no trap of the restore's catches, on requests whose
+// failure does not stop it, such as a trap's own wait for the server.
+int goOnAfterError(Display* /*display*/, XErrorEvent* /*error*/)
+{
+    return 0;
+}
+
 // Gives the desktop its mode back once the program has ended; on a
 // connection of its own when the first one failed. When that fails too,
 // says so, once.
 void giveBack(Display* display, const XF86VidModeModeInfo& desktop, const Guard& guard)
 {
+    XSetErrorHandler(goOnAfterError);
     XSetIOErrorHandler(goOnAfterLostConnection);
     XSetIOErrorExitHandler(display, ignoreLostConnection, nullptr);
     if (giveDesktopModeBack(display, DefaultScreen(display), desktop, guard.width, guard.height) && !connectionLost) {

@@ -118,10 +118,13 @@ bool giveDesktopModeBack(Display* display, int screen, const XF86VidModeModeInfo
     ErrorTrap trap(display);
     int dotClock = 0;
     XF86VidModeModeLine shown{};
-    if (shownModeLine(display, screen, dotClock, shown) && shown.hdisplay == width && shown.vdisplay == height &&
+    // A read that fails, as with BadAlloc, which Xlib hands to no handler,
+    // tells nothing of the mode shown.
+    const bool read = shownModeLine(display, screen, dotClock, shown);
+    if (read && shown.hdisplay == width && shown.vdisplay == height &&
         (desktop.hdisplay != width || desktop.vdisplay != height)) {
         XF86VidModeSwitchToMode(display, screen, const_cast<XF86VidModeModeInfo*>(&desktop));
         XF86VidModeSetViewPort(display, screen, 0, 0);
     }
-    return !trap.caught();
+    return !trap.caught() && read;
 }

@@ -15,6 +15,6 @@ bool noteDesktopMode(Display* display, int screen, XF86VidModeModeInfo& desktop)
 
 // While the screen shows a mode of width x height, switches it back to the
 // desktop's, with the view at the top-left corner; a mode chosen meanwhile
-// is left alone. Returns false when the server refused, or the
-// connection failed.
+// is left alone. Returns false when the mode shown could not be read, the
+// server refused, or the connection failed.
 bool giveDesktopModeBack(Display* display, int screen, const XF86VidModeModeInfo& desktop, int width, int height);
