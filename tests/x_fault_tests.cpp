@@ -255,6 +255,9 @@ protected:
 // stalled server makes last: the box's process waits, the program not.
 TEST_F(ProgramThroughRelay, BoxStalledAtItsTeardownHoldsOnlyItself)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "not under the sanitizers: their leak check of the box's teardown comes before its answer";
+#endif
     relay->faultNextConnection(
         forkedByTheProgram,
         {.kind = XFault::STALL, .picks = picking(core(X_DestroyWindow)), .stall = std::chrono::seconds(30)});

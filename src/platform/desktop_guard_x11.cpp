@@ -128,17 +128,19 @@ bool inputFree(Display* display, Window root)
 // trapping the error, leaves game mode.
 void letGlutOut(Display* display, const std::vector<Window>& made)
 {
-    for (auto window = made.rbegin(); window != made.rend(); ++window) {
-        ErrorTrap trap(display); // it may be gone already
+    const auto namedByGlut = [display](Window window) {
+        const ErrorTrap trap(display); // it may be gone already
         char* name = nullptr;
-        const bool glutsWindow = XFetchName(display, *window, &name) != 0 && std::strcmp(name, "FREEGLUT") == 0;
+        const bool named = XFetchName(display, window, &name) != 0 && std::strcmp(name, "FREEGLUT") == 0;
         if (name != nullptr) {
             XFree(name);
         }
-        if (glutsWindow) {
-            XDestroyWindow(display, *window);
-            return;
-        }
+        return named;
+    };
+    const auto glutsWindow = std::find_if(made.rbegin(), made.rend(), namedByGlut);
+    if (glutsWindow != made.rend()) {
+        const ErrorTrap trap(display);
+        XDestroyWindow(display, *glutsWindow);
     }
 }
 
@@ -148,7 +150,7 @@ void letGlutOut(Display* display, const std::vector<Window>& made)
 bool waitForProgramEnd(Display* display, int lifelineEnd)
 {
     std::optional<std::chrono::steady_clock::time_point> entryEnds; // while the program enters game mode
-    std::vector<Window> made; // the windows made on the root meanwhile
+    std::vector<Window> made;                                       // the windows made on the root meanwhile
     pollfd watched[2] = {{lifelineEnd, POLLIN, 0}, {ConnectionNumber(display), POLLIN, 0}};
     for (;;) {
         int timeoutMs = -1;
