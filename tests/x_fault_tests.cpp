@@ -38,23 +38,6 @@ constexpr std::size_t BIG_PROPERTY = 300000;
 
 const char* const CHECKED_PROPERTY = "KESTRABEL_RELAY_CHECK";
 
-// Runs the client in a process of its own, which an I/O error may end, and
-// returns its exit status, or -1 when it did not end in time.
-int statusOfClient(const std::function<int()>& client)
-{
-    const pid_t process = fork();
-    if (process == 0) {
-        _exit(client());
-    }
-    int status = 0;
-    if (!waitUntil([&] { return waitpid(process, &status, WNOHANG) == process; }, 20000)) {
-        kill(process, SIGKILL);
-        waitpid(process, nullptr, 0);
-        return -1;
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 XRequest core(std::uint8_t opcode)
 {
     return {opcode, 0};
@@ -82,39 +65,48 @@ protected:
         ASSERT_FALSE(relay->display().empty()) << "the relay did not start";
     }
 
-    // The client's connection through the relay.
-    Display* openThroughRelay() const { return XOpenDisplay(relay->display().c_str()); }
+    void TearDown() override
+    {
+        if (client != nullptr && !clientLost) {
+            XCloseDisplay(client);
+        }
+    }
+
+    // Opens this process's connection through the relay.
+    Display* openThroughRelay()
+    {
+        client = XOpenDisplay(relay->display().c_str());
+        return client;
+    }
 
     std::unique_ptr<XRelay> relay;
+    Display* client = nullptr;
+    bool clientLost = false; // Xlib's I/O error came: the connection is unusable
 };
 
 // Its log holds each request in turn, across the wrap of the sequence
 // numbers and a request too long for the plain length field.
 TEST_F(Relay, LogsEveryRequestAcrossBigRequestsAndTheSequenceWrap)
 {
-    const int status = statusOfClient([&] {
-        Display* display = openThroughRelay();
-        if (display == nullptr) {
-            return 2;
-        }
-        for (int i = 0; i < REQUESTS_PAST_THE_WRAP; ++i) {
-            XNoOp(display);
-        }
-        const std::string big(BIG_PROPERTY, 'k');
-        const Atom property = XInternAtom(display, CHECKED_PROPERTY, False);
-        XChangeProperty(display, DefaultRootWindow(display), property, XA_STRING, 8, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(big.data()), static_cast<int>(big.size()));
-        Atom type = 0;
-        int format = 0;
-        unsigned long items = 0;
-        unsigned long remaining = 0;
-        unsigned char* data = nullptr;
-        XGetWindowProperty(display, DefaultRootWindow(display), property, 0, BIG_PROPERTY, True, XA_STRING, &type,
-                           &format, &items, &remaining, &data);
-        XFree(data);
-        return items == BIG_PROPERTY ? 0 : 3;
-    });
-    ASSERT_EQ(status, 0) << "the client's requests did not all pass";
+    Display* display = openThroughRelay();
+    ASSERT_NE(display, nullptr);
+    for (int i = 0; i < REQUESTS_PAST_THE_WRAP; ++i) {
+        XNoOp(display);
+    }
+    const std::string big(BIG_PROPERTY, 'k');
+    const Atom property = XInternAtom(display, CHECKED_PROPERTY, False);
+    XChangeProperty(display, DefaultRootWindow(display), property, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(big.data()), static_cast<int>(big.size()));
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(display, DefaultRootWindow(display), property, 0, BIG_PROPERTY, True, XA_STRING, &type, &format,
+                       &items, &remaining, &data);
+    XFree(data);
+    EXPECT_EQ(items, BIG_PROPERTY) << "the big request did not pass whole";
+
     const std::vector<XConnection> connections = relay->connections();
     ASSERT_EQ(connections.size(), 1U);
     const std::vector<XRequest>& requests = connections[0].requests;
@@ -145,60 +137,63 @@ TEST_P(RelayError, ComesInThePlaceOfItsRequest)
     relay->faultNextConnection(
         [](pid_t /*client*/) { return true; },
         {.kind = XFault::ERROR, .picks = picking(core(X_ChangeProperty)), .errorCode = GetParam().code});
-    const int status = statusOfClient([&] {
-        Display* display = openThroughRelay();
-        if (display == nullptr) {
-            return 2;
-        }
-        XSetErrorHandler(recordError);
-        for (int i = 0; i < REQUESTS_PAST_THE_WRAP; ++i) {
-            XNoOp(display);
-        }
-        const Atom property = XInternAtom(display, CHECKED_PROPERTY, False);
-        const unsigned long serial = NextRequest(display);
-        const long value = 1;
-        XChangeProperty(display, DefaultRootWindow(display), property, XA_INTEGER, 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(&value), 1);
-        XSync(display, False);
-        if (lastError.error_code != GetParam().code || lastError.request_code != X_ChangeProperty ||
-            lastError.serial != serial || serial < REQUESTS_PAST_THE_WRAP) {
-            return 3;
-        }
-        Atom type = 0;
-        int format = 0;
-        unsigned long items = 0;
-        unsigned long remaining = 0;
-        unsigned char* data = nullptr;
-        XGetWindowProperty(display, DefaultRootWindow(display), property, 0, 1, False, AnyPropertyType, &type, &format,
-                           &items, &remaining, &data);
-        XFree(data);
-        return type == 0 ? 0 : 4; // not set
-    });
-    EXPECT_EQ(status, 0);
+    Display* display = openThroughRelay();
+    ASSERT_NE(display, nullptr);
+    const auto previous = XSetErrorHandler(recordError);
+    for (int i = 0; i < REQUESTS_PAST_THE_WRAP; ++i) {
+        XNoOp(display);
+    }
+    const Atom property = XInternAtom(display, CHECKED_PROPERTY, False);
+    const unsigned long serial = NextRequest(display);
+    const long value = 1;
+    lastError = {};
+    XChangeProperty(display, DefaultRootWindow(display), property, XA_INTEGER, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&value), 1);
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    EXPECT_EQ(lastError.error_code, GetParam().code);
+    EXPECT_EQ(lastError.request_code, X_ChangeProperty);
+    EXPECT_EQ(lastError.serial, serial);
+    EXPECT_GT(serial, REQUESTS_PAST_THE_WRAP);
+
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(display, DefaultRootWindow(display), property, 0, 1, False, AnyPropertyType, &type, &format,
+                       &items, &remaining, &data);
+    XFree(data);
+    EXPECT_EQ(type, 0UL) << "the server did the request";
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, RelayError, testing::ValuesIn(ERROR_CASES), CaseName{});
 
-int endOnLostConnection(Display* /*display*/)
+// Xlib's I/O error, turned into a note of it: Xlib goes on, its connection
+// unusable, once the exit handler returns.
+int goOnAfterIoError(Display* /*display*/)
 {
-    _exit(42);
+    return 0;
+}
+
+void noteLostConnection(Display* /*display*/, void* lost)
+{
+    *static_cast<bool*>(lost) = true;
 }
 
 TEST_F(Relay, ACutEndsTheConnectionAtItsRequest)
 {
     relay->faultNextConnection([](pid_t /*client*/) { return true; },
                                {.kind = XFault::CUT, .picks = picking(core(X_InternAtom))});
-    const int status = statusOfClient([&] {
-        Display* display = openThroughRelay();
-        if (display == nullptr) {
-            return 2;
-        }
-        XSetIOErrorHandler(endOnLostConnection);
-        XSync(display, False);
-        XInternAtom(display, CHECKED_PROPERTY, False);
-        return 0;
-    });
-    EXPECT_EQ(status, 42);
+    Display* display = openThroughRelay();
+    ASSERT_NE(display, nullptr);
+    const auto previous = XSetIOErrorHandler(goOnAfterIoError);
+    XSetIOErrorExitHandler(display, noteLostConnection, &clientLost);
+    XSync(display, False);
+    EXPECT_FALSE(clientLost) << "lost before the cut";
+    XInternAtom(display, CHECKED_PROPERTY, False);
+    XSetIOErrorHandler(previous);
+    EXPECT_TRUE(clientLost);
     EXPECT_TRUE(relay->connections().at(0).struck);
 }
 
@@ -207,7 +202,7 @@ TEST_F(Relay, ACutOrAnErrorAtTheSetupFailsTheOpen)
 {
     for (const XFault::Kind kind : {XFault::CUT, XFault::ERROR}) {
         relay->faultNextConnection([](pid_t /*client*/) { return true; }, {.kind = kind, .request = 0});
-        EXPECT_EQ(statusOfClient([&] { return openThroughRelay() == nullptr ? 0 : 1; }), 0) << "fault " << kind;
+        EXPECT_EQ(openThroughRelay(), nullptr) << "fault " << kind;
     }
 }
 
@@ -221,16 +216,13 @@ TEST_F(Relay, AStallHoldsTheServersAnswers)
     relay->faultNextConnection([](pid_t /*client*/) { return true; },
                                {.kind = XFault::STALL, .picks = picking(core(X_GetInputFocus)), .stall = STALL});
     for (int connection = 0; connection < 2; ++connection) {
-        const int status = statusOfClient([&] {
-            const auto start = std::chrono::steady_clock::now();
-            Display* display = openThroughRelay();
-            if (display == nullptr) {
-                return 2;
-            }
-            XSync(display, False);
-            return std::chrono::steady_clock::now() - start >= STALL ? 0 : 3;
-        });
-        EXPECT_EQ(status, 0) << "connection " << connection;
+        const auto start = std::chrono::steady_clock::now();
+        Display* display = openThroughRelay();
+        ASSERT_NE(display, nullptr);
+        XSync(display, False);
+        EXPECT_GE(std::chrono::steady_clock::now() - start, STALL) << "connection " << connection;
+        XCloseDisplay(display);
+        client = nullptr;
     }
 }
 
