@@ -1,0 +1,5 @@
+// SPDX-License-Identifier: MIT
+// A page's canvas is no connection that can go away.
+#include "platform/lost_display.h"
+
+void endOnLostDisplay() {}

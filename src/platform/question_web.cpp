@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: MIT
+// The question on a page: the page asks it in a box of its own, in the same
+// words, before the program starts, and starts the program with the answer
+// from the click or the key that gave it, so that the answer can open full
+// screen, which a browser allows only in answer to the user.
+#include <emscripten.h>
+
+#include "platform/question.h"
+
+namespace {
+
+// NOLINTNEXTLINE: a JavaScript body, which the C++ checks cannot read
+EM_JS(int, answeredYes, (), { return Module.fullScreenAnswer == = true ? 1 : 0; });
+
+} // namespace
+
+void showQuestion(const char* /*text*/, const char* /*caption*/) {}
+
+bool awaitAnswer()
+{
+    return answeredYes() != 0;
+}
