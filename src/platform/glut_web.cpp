@@ -19,7 +19,9 @@ int modeDepth = 16;
 bool inGameMode;
 
 // The page's document and canvas, as Emscripten's GLUT knows them.
-// NOLINTBEGIN: JavaScript bodies, which the C++ checks cannot read
+// JavaScript bodies, which neither the C++ checks nor clang-format read.
+// clang-format off
+// NOLINTBEGIN
 EM_JS(int, fullScreenAllowed, (), { return document.fullscreenEnabled ? 1 : 0; });
 // The full screen asked for is "asked", then "shown" or, refused or left,
 // "ended".
@@ -27,10 +29,10 @@ EM_JS(void, showCanvasFullScreen, (), {
     Module.fullScreen = "asked";
     document.addEventListener(
         "fullscreenchange",
-        function() { Module.fullScreen = document.fullscreenElement == = Module.canvas ? "shown" : "ended"; });
+        function() { Module.fullScreen = document.fullscreenElement == Module.canvas ? "shown" : "ended"; });
     Module.canvas.requestFullscreen().catch(function() { Module.fullScreen = "ended"; });
 });
-EM_JS(int, fullScreenEnded, (), { return Module.fullScreen == = "ended" ? 1 : 0; });
+EM_JS(int, fullScreenEnded, (), { return Module.fullScreen == "ended" ? 1 : 0; });
 EM_JS(void, leaveFullScreen, (), {
     if (document.fullscreenElement) {
         document.exitFullscreen();
@@ -38,6 +40,7 @@ EM_JS(void, leaveFullScreen, (), {
 });
 EM_JS(void, setPageTitle, (const char* title), { document.title = UTF8ToString(title); });
 // NOLINTEND
+// clang-format on
 
 // One face of the cube as a loop of its four corners; the axis is the one
 // the face is across, the side which of its two faces.

@@ -9,8 +9,11 @@
 
 namespace {
 
-// NOLINTNEXTLINE: a JavaScript body, which the C++ checks cannot read
-EM_JS(int, answeredYes, (), { return Module.fullScreenAnswer == = true ? 1 : 0; });
+// A JavaScript body, which neither the C++ checks nor clang-format read.
+// clang-format off
+// NOLINTNEXTLINE
+EM_JS(int, answeredYes, (), { return Module.fullScreenAnswer ? 1 : 0; });
+// clang-format on
 
 } // namespace
 
