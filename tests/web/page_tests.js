@@ -10,8 +10,9 @@ const path = require("path");
 
 const root = process.argv[2];
 if (!root || !fs.existsSync(path.join(root, "kestrabel.wasm"))) {
+  // Under CI the page must have been built.
   console.log("no web build here: run ./scripts/web first");
-  process.exit(0);
+  process.exit(process.env.CI === "true" ? 1 : 0);
 }
 const puppeteer = require("puppeteer-core");
 
@@ -42,6 +43,52 @@ async function waitFor(page, condition, what, timeoutMs = 10000) {
   }
 }
 
+// The lit pixels' bounding box in the canvas as the page shows it, y up
+// from the bottom row, as the native tests measure it.
+async function litBox(page) {
+  const canvas = await page.$("#canvas");
+  const picture = await canvas.screenshot({ encoding: "base64" });
+  return page.evaluate(async (png) => {
+    const image = new Image();
+    image.src = "data:image/png;base64," + png;
+    await image.decode();
+    const copy = document.createElement("canvas");
+    copy.width = image.width;
+    copy.height = image.height;
+    const context = copy.getContext("2d");
+    context.drawImage(image, 0, 0);
+    const pixels = context.getImageData(0, 0, image.width, image.height).data;
+    const box = { left: -1, right: -1, bottom: -1, top: -1 };
+    for (let y = 0; y < image.height; ++y) {
+      for (let x = 0; x < image.width; ++x) {
+        const at = 4 * (y * image.width + x);
+        if (pixels[at] > 128 && pixels[at + 1] > 128 && pixels[at + 2] > 128) {
+          const up = image.height - 1 - y;
+          box.left = box.left < 0 ? x : Math.min(box.left, x);
+          box.right = Math.max(box.right, x);
+          box.bottom = box.bottom < 0 ? up : Math.min(box.bottom, up);
+          box.top = Math.max(box.top, up);
+        }
+      }
+    }
+    return box;
+  }, picture);
+}
+
+// The canvas's picture as the page shows it, once the frames drawn after
+// the clock moved on by ms have come.
+async function pictureAfter(page, ms) {
+  await page.evaluate((step) => { window.testClock += step; }, ms);
+  await sleep(300);
+  const canvas = await page.$("#canvas");
+  return canvas.screenshot({ encoding: "base64" });
+}
+
+async function startInTheWindow(page) {
+  await page.keyboard.press("n");
+  await waitFor(page, () => document.getElementById("console").value.includes("ESC - Quitter"), "the banner");
+}
+
 const tests = {
   async questionAsksInTheProgramsWords(page) {
     assert.strictEqual(await page.$eval("#caption", (e) => e.textContent), "Start FullScreen?");
@@ -50,15 +97,56 @@ const tests = {
     assert.strictEqual(await page.evaluate(() => document.activeElement.id), "yes");
   },
 
-  async noGivesTheWindowWithTheBannerAndEscEndsWithStatusOne(page) {
-    await page.keyboard.press("n");
+  // Enter answers the focused button, Yes at first; Esc answers No.
+  async enterAnswersYesAndEscNo(page) {
+    await page.keyboard.press("Enter");
+    await waitFor(page, () => document.fullscreenElement !== null, "full screen after Enter");
+    await page.reload();
+    await page.keyboard.press("Escape");
     await waitFor(page, () => document.getElementById("console").value.includes("ESC - Quitter"), "the banner");
+    assert.strictEqual(await page.evaluate(() => document.fullscreenElement), null);
+  },
+
+  async noGivesTheWindowWithTheBannerAndEscEndsWithStatusOne(page) {
+    await startInTheWindow(page);
     assert.deepStrictEqual(await page.$eval("#canvas", (c) => [c.width, c.height]), [350, 350]);
     assert.strictEqual(await page.evaluate(() => document.fullscreenElement), null);
     await page.keyboard.press("Escape");
     await waitFor(page, () => document.getElementById("status").textContent !== "", "the end");
     assert.strictEqual(await page.$eval("#status", (e) => e.textContent), "The program ended with status 1.");
     assert.match(await page.$eval("#console", (e) => e.value), /Auteur: Elvarin Quessadel\nhttps:\/\/quessadel\.example\/\n$/);
+  },
+
+  // With the page's clock stopped at the start, the arm stays in its rest
+  // pose, all its angles 0, whose outline the native scene tests measure
+  // at x 45-316, y 1-107 in a 350x350 window; a line's last pixel may
+  // differ by one.
+  async restPoseSpansTheNativeBox(page) {
+    await startInTheWindow(page);
+    await sleep(300); // a few frames
+    const box = await litBox(page);
+    const native = { left: 45, right: 316, bottom: 1, top: 107 };
+    for (const side of Object.keys(native)) {
+      assert.ok(Math.abs(box[side] - native[side]) <= 1, side + ": " + JSON.stringify(box));
+    }
+  },
+
+  // p and P pause and resume the arm, which moves with the clock; other
+  // keys do nothing.
+  async pauseStopsTheArmAndResumeMovesItAgain(page) {
+    await startInTheWindow(page);
+    const start = await pictureAfter(page, 0);
+    assert.notStrictEqual(await pictureAfter(page, 500), start, "the arm did not move");
+    await page.keyboard.press("p");
+    const paused = await pictureAfter(page, 0);
+    for (const key of ["x", "1", "Enter", "ArrowLeft"]) {
+      await page.keyboard.press(key);
+    }
+    assert.strictEqual(await pictureAfter(page, 500), paused, "the arm moved while paused");
+    await page.keyboard.down("Shift");
+    await page.keyboard.press("P");
+    await page.keyboard.up("Shift");
+    assert.notStrictEqual(await pictureAfter(page, 500), paused, "P did not resume");
   },
 
   async yesShowsTheCanvasFullScreenAt640x480(page) {
@@ -82,6 +170,12 @@ const tests = {
     const errors = [];
     page.on("pageerror", (error) => errors.push(error.message));
     try {
+      // GLUT's clock, which only the test moves: every test sees the arm
+      // as it starts, until it moves the clock on.
+      await page.evaluateOnNewDocument(() => {
+        window.testClock = Date.now();
+        Date.now = () => window.testClock;
+      });
       await page.goto(`http://127.0.0.1:${server.address().port}/`);
       await test(page);
       assert.deepStrictEqual(errors, [], "errors on the page");
