@@ -68,7 +68,7 @@ void giveUpGameMode(const char* reason)
 void leaveForWindow()
 {
     leaveGameMode();
-    giveUpGameMode("the guard of the desktop's video mode ended");
+    giveUpGameMode(desktopGuardEndReason());
     surface = Surface::WINDOW_AFTER_GUARD;
     openWindow();
     setDrawingState();

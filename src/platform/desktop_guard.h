@@ -15,6 +15,9 @@ bool guardDesktopMode(int width, int height);
 // Whether the desktop's mode is still guarded.
 bool desktopModeGuarded();
 
+// What ended the guard, in the words the program says it in.
+const char* desktopGuardEndReason();
+
 // A descriptor that stays open and unread while the desktop's mode is
 // guarded, and turns readable when the guard ends; -1 where nothing guards
 // it that could end.

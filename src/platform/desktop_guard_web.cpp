@@ -17,6 +17,11 @@ bool desktopModeGuarded()
     return !canvasFullScreenEnded();
 }
 
+const char* desktopGuardEndReason()
+{
+    return "the browser left full screen";
+}
+
 int desktopGuardEnd()
 {
     return -1;

@@ -15,6 +15,12 @@ bool desktopModeGuarded()
     return true;
 }
 
+// Never said: nothing ends the guard here.
+const char* desktopGuardEndReason()
+{
+    return "the guard of the desktop's video mode ended";
+}
+
 int desktopGuardEnd()
 {
     return -1;

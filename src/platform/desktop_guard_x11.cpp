@@ -331,6 +331,11 @@ bool desktopModeGuarded()
     return guardian.replies >= 0 && !descriptorReadable(guardian.replies);
 }
 
+const char* desktopGuardEndReason()
+{
+    return "the guard of the desktop's video mode ended";
+}
+
 int desktopGuardEnd()
 {
     return guardian.replies; // the guardian never writes again: anything readable is its end

@@ -149,6 +149,23 @@ const tests = {
     assert.notStrictEqual(await pictureAfter(page, 500), paused, "P did not resume");
   },
 
+  // WebGL smooths no lines: a draws the canvas at twice its size, shown at
+  // its own, and A goes back.
+  async aSupersamplesTheCanvasAndABringsItBack(page) {
+    await startInTheWindow(page);
+    const sharp = await pictureAfter(page, 0);
+    await page.keyboard.press("a");
+    await waitFor(page, () => document.getElementById("canvas").width === 700, "the canvas at 700x700");
+    const shown = await page.$eval("#canvas", (c) => [c.height, c.clientWidth, c.clientHeight]);
+    assert.deepStrictEqual(shown, [700, 350, 350]);
+    assert.notStrictEqual(await pictureAfter(page, 0), sharp, "the picture did not change");
+    await page.keyboard.down("Shift");
+    await page.keyboard.press("A");
+    await page.keyboard.up("Shift");
+    await waitFor(page, () => document.getElementById("canvas").width === 350, "the canvas at 350x350");
+    assert.strictEqual(await pictureAfter(page, 0), sharp, "not the sharp picture again");
+  },
+
   async yesShowsTheCanvasFullScreenAt640x480(page) {
     await page.click("#yes");
     await waitFor(page, () => document.fullscreenElement !== null, "full screen");
