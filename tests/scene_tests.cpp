@@ -36,6 +36,25 @@ const PoseCase POSES[] = {
     {"ThumbTipBentUp", {{THUMB_TIP, 65.0F}}, {45, 316, 12, 107}},
 };
 
+// The program steps the animation at the start's clock reading, which
+// turns the joints that start at a limit, then a second later: the web
+// page's tests hold its picture after the same steps to the same box.
+TEST(SceneMotion, OneSecondFromTheStartSpansTheMeasuredBox)
+{
+    resetProgramState();
+    resetJoints();
+    fakeClock = 0;
+    lastTime = 0;
+    stepAnimation();
+    fakeClock = 1000;
+    stepAnimation();
+    const Box box = litBox(renderScene(350, 350));
+    EXPECT_NEAR(box.left, 43, 1);
+    EXPECT_NEAR(box.right, 294, 1);
+    EXPECT_NEAR(box.bottom, 77, 1);
+    EXPECT_NEAR(box.top, 233, 1);
+}
+
 class ScenePicture : public testing::TestWithParam<PoseCase> {
 protected:
     void SetUp() override { resetProgramState(); }

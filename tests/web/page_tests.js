@@ -131,6 +131,19 @@ const tests = {
     }
   },
 
+  // One second on, the arm stands where the native program draws it after
+  // the same steps of its clock, whose outline the native scene tests
+  // measure at x 43-294, y 77-233.
+  async oneSecondOnTheArmStandsWhereTheNativeOneDoes(page) {
+    await startInTheWindow(page);
+    await pictureAfter(page, 1000);
+    const box = await litBox(page);
+    const native = { left: 43, right: 294, bottom: 77, top: 233 };
+    for (const side of Object.keys(native)) {
+      assert.ok(Math.abs(box[side] - native[side]) <= 1, side + ": " + JSON.stringify(box));
+    }
+  },
+
   // p and P pause and resume the arm, which moves with the clock; other
   // keys do nothing.
   async pauseStopsTheArmAndResumeMovesItAgain(page) {
