@@ -19,7 +19,7 @@ bool desktopModeGuarded()
 
 const char* desktopGuardEndReason()
 {
-    return "the browser left full screen";
+    return "the browser's full screen ended";
 }
 
 int desktopGuardEnd()

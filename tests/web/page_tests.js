@@ -107,6 +107,25 @@ const tests = {
     assert.strictEqual(await page.evaluate(() => document.fullscreenElement), null);
   },
 
+  async yAnswersYes(page) {
+    await page.keyboard.press("y");
+    await waitFor(page, () => document.fullscreenElement !== null, "full screen after Y");
+  },
+
+  // A browser that refuses full screen gets the window, with the reason.
+  async yesWhereFullScreenIsRefusedGivesTheWindow(page) {
+    await page.evaluate(() => {
+      Element.prototype.requestFullscreen = () => Promise.reject(new TypeError("refused by the test"));
+    });
+    await page.click("#yes");
+    await waitFor(page, () => document.getElementById("console").value.includes("going on in the window"),
+                  "the window");
+    assert.match(await page.$eval("#console", (e) => e.value),
+                 /kestrabel: the browser's full screen ended; going on in the window\n$/);
+    assert.deepStrictEqual(await page.$eval("#canvas", (c) => [c.width, c.height]), [350, 350]);
+    assert.strictEqual(await page.evaluate(() => document.fullscreenElement), null);
+  },
+
   async noGivesTheWindowWithTheBannerAndEscEndsWithStatusOne(page) {
     await startInTheWindow(page);
     assert.deepStrictEqual(await page.$eval("#canvas", (c) => [c.width, c.height]), [350, 350]);
