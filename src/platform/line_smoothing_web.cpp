@@ -15,19 +15,27 @@ void __real_glDisable(GLenum capability); // NOLINT(bugprone-reserved-identifier
 
 namespace {
 
-bool supersampled;
+// The size the canvas was drawn at for smoothing, while it still has it;
+// a window opened since has its own.
+int smoothedWidth;
+int smoothedHeight;
 
 // Draws the canvas at twice its size, or at its size again, keeping the
 // size it is shown at.
 void supersample(bool on)
 {
-    if (on == supersampled) {
-        return;
-    }
-    supersampled = on;
     const int width = glutGet(GLUT_WINDOW_WIDTH);
     const int height = glutGet(GLUT_WINDOW_HEIGHT);
-    glutReshapeWindow(on ? width * 2 : width / 2, on ? height * 2 : height / 2);
+    const bool doubled = width == smoothedWidth && height == smoothedHeight;
+    if (on && !doubled) {
+        smoothedWidth = width * 2;
+        smoothedHeight = height * 2;
+        glutReshapeWindow(smoothedWidth, smoothedHeight);
+    } else if (!on && doubled) {
+        smoothedWidth = 0;
+        smoothedHeight = 0;
+        glutReshapeWindow(width / 2, height / 2);
+    }
 }
 
 } // namespace

@@ -198,6 +198,21 @@ const tests = {
     assert.strictEqual(await pictureAfter(page, 0), sharp, "not the sharp picture again");
   },
 
+  // Smoothed in full screen, then the window: the window is drawn at twice
+  // its size too, and A gives it its own again.
+  async smoothingGoesOnInTheWindowAfterFullScreen(page) {
+    await page.click("#yes");
+    await waitFor(page, () => document.fullscreenElement !== null, "full screen");
+    await page.keyboard.press("a");
+    await waitFor(page, () => document.getElementById("canvas").width === 1280, "the canvas at 1280x960");
+    await page.evaluate(() => document.exitFullscreen());
+    await waitFor(page, () => document.getElementById("canvas").width === 700, "the window at 700x700");
+    await page.keyboard.down("Shift");
+    await page.keyboard.press("A");
+    await page.keyboard.up("Shift");
+    await waitFor(page, () => document.getElementById("canvas").width === 350, "the window at 350x350");
+  },
+
   async yesShowsTheCanvasFullScreenAt640x480(page) {
     await page.click("#yes");
     await waitFor(page, () => document.fullscreenElement !== null, "full screen");
