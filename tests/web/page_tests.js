@@ -89,6 +89,9 @@ async function startInTheWindow(page) {
   await waitFor(page, () => document.getElementById("console").value.includes("ESC - Quitter"), "the banner");
 }
 
+// The tests whose module fails to load, which the page reports as errors.
+const FAILS_TO_LOAD = new Set(["aModuleThatCannotLoadIsSaid"]);
+
 const tests = {
   async questionAsksInTheProgramsWords(page) {
     assert.strictEqual(await page.$eval("#caption", (e) => e.textContent), "Start FullScreen?");
@@ -124,6 +127,16 @@ const tests = {
                  /kestrabel: the browser's full screen ended; going on in the window\n$/);
     assert.deepStrictEqual(await page.$eval("#canvas", (c) => [c.width, c.height]), [350, 350]);
     assert.strictEqual(await page.evaluate(() => document.fullscreenElement), null);
+  },
+
+  // A module that cannot be fetched is said, not left to a blank page.
+  async aModuleThatCannotLoadIsSaid(page) {
+    await page.setRequestInterception(true);
+    page.on("request", (request) => (request.url().endsWith(".wasm") ? request.abort() : request.continue()));
+    await page.reload();
+    await page.keyboard.press("n");
+    await waitFor(page, () => document.getElementById("console").value.includes("cannot load the program"),
+                  "the reason");
   },
 
   async noGivesTheWindowWithTheBannerAndEscEndsWithStatusOne(page) {
@@ -242,7 +255,9 @@ const tests = {
       });
       await page.goto(`http://127.0.0.1:${server.address().port}/`);
       await test(page);
-      assert.deepStrictEqual(errors, [], "errors on the page");
+      if (!FAILS_TO_LOAD.has(name)) {
+        assert.deepStrictEqual(errors, [], "errors on the page");
+      }
       console.log("[  PASSED  ] " + name);
     } catch (error) {
       failed += 1;
