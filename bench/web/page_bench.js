@@ -6,34 +6,16 @@
 // Run as: NODE_PATH=build/node/node_modules node bench/web/page_bench.js build/web
 "use strict";
 const fs = require("fs");
-const http = require("http");
 const path = require("path");
 const zlib = require("zlib");
-const puppeteer = require("puppeteer-core");
+const { serve, pageAddress, launchChromium } = require("../../tests/web/page_host.js");
 
 const root = process.argv[2];
-const TYPES = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm" };
-
-function serve() {
-  const server = http.createServer((request, response) => {
-    const file = path.join(root, request.url === "/" ? "index.html" : path.normalize(request.url));
-    fs.readFile(file, (error, data) => {
-      response.writeHead(error ? 404 : 200, { "Content-Type": TYPES[path.extname(file)] || "text/plain" });
-      response.end(error ? "" : data);
-    });
-  });
-  return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
-}
 
 // One run: when the answer was given and the first frame drawn (ms after
 // the page's start), and the frame rate over the last two of three seconds.
 async function run(server, unlimited) {
-  const limits = unlimited ? ["--disable-gpu-vsync", "--disable-frame-rate-limit"] : [];
-  const browser = await puppeteer.launch({
-    executablePath: "/usr/bin/chromium",
-    headless: "new",
-    args: ["--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader"].concat(limits),
-  });
+  const browser = await launchChromium(unlimited ? ["--disable-gpu-vsync", "--disable-frame-rate-limit"] : []);
   const page = await browser.newPage();
   await page.evaluateOnNewDocument(() => {
     window.frameTimes = [];
@@ -48,7 +30,7 @@ async function run(server, unlimited) {
       document.getElementById("no").click();
     });
   });
-  await page.goto(`http://127.0.0.1:${server.address().port}/`);
+  await page.goto(pageAddress(server));
   await new Promise((resolve) => setTimeout(resolve, 3000));
   const figures = await page.evaluate(() => {
     const times = window.frameTimes;
@@ -61,7 +43,7 @@ async function run(server, unlimited) {
 }
 
 (async () => {
-  const server = await serve();
+  const server = await serve(root);
   const limited = await run(server, false);
   const unlimited = await run(server, true);
   server.close();

@@ -5,7 +5,6 @@
 "use strict";
 const assert = require("assert");
 const fs = require("fs");
-const http = require("http");
 const path = require("path");
 
 const root = process.argv[2];
@@ -14,21 +13,7 @@ if (!root || !fs.existsSync(path.join(root, "kestrabel.wasm"))) {
   console.log("no web build here: run ./scripts/web first");
   process.exit(process.env.CI === "true" ? 1 : 0);
 }
-const puppeteer = require("puppeteer-core");
-
-const TYPES = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm" };
-
-// Serves the build's files, as any static server would.
-function serve() {
-  const server = http.createServer((request, response) => {
-    const file = path.join(root, request.url === "/" ? "index.html" : path.normalize(request.url));
-    fs.readFile(file, (error, data) => {
-      response.writeHead(error ? 404 : 200, { "Content-Type": TYPES[path.extname(file)] || "text/plain" });
-      response.end(error ? "" : data);
-    });
-  });
-  return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
-}
+const { serve, pageAddress, launchChromium } = require("./page_host.js");
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -73,6 +58,14 @@ async function litBox(page) {
     }
     return box;
   }, picture);
+}
+
+// Each side of the box within a pixel of the native one's: WebGL and Mesa
+// may end a line on a different last pixel.
+function expectNear(box, native) {
+  for (const side of Object.keys(native)) {
+    assert.ok(Math.abs(box[side] - native[side]) <= 1, side + ": " + JSON.stringify(box));
+  }
 }
 
 // The canvas's picture as the page shows it, once the frames drawn after
@@ -156,11 +149,7 @@ const tests = {
   async restPoseSpansTheNativeBox(page) {
     await startInTheWindow(page);
     await sleep(300); // a few frames
-    const box = await litBox(page);
-    const native = { left: 45, right: 316, bottom: 1, top: 107 };
-    for (const side of Object.keys(native)) {
-      assert.ok(Math.abs(box[side] - native[side]) <= 1, side + ": " + JSON.stringify(box));
-    }
+    expectNear(await litBox(page), { left: 45, right: 316, bottom: 1, top: 107 });
   },
 
   // One second on, the arm stands where the native program draws it after
@@ -169,11 +158,7 @@ const tests = {
   async oneSecondOnTheArmStandsWhereTheNativeOneDoes(page) {
     await startInTheWindow(page);
     await pictureAfter(page, 1000);
-    const box = await litBox(page);
-    const native = { left: 43, right: 294, bottom: 77, top: 233 };
-    for (const side of Object.keys(native)) {
-      assert.ok(Math.abs(box[side] - native[side]) <= 1, side + ": " + JSON.stringify(box));
-    }
+    expectNear(await litBox(page), { left: 43, right: 294, bottom: 77, top: 233 });
   },
 
   // p and P pause and resume the arm, which moves with the clock; other
@@ -235,12 +220,8 @@ const tests = {
 };
 
 (async () => {
-  const server = await serve();
-  const browser = await puppeteer.launch({
-    executablePath: "/usr/bin/chromium",
-    headless: "new",
-    args: ["--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader"],
-  });
+  const server = await serve(root);
+  const browser = await launchChromium();
   let failed = 0;
   for (const [name, test] of Object.entries(tests)) {
     const page = await browser.newPage();
@@ -253,7 +234,7 @@ const tests = {
         window.testClock = Date.now();
         Date.now = () => window.testClock;
       });
-      await page.goto(`http://127.0.0.1:${server.address().port}/`);
+      await page.goto(pageAddress(server));
       await test(page);
       if (!FAILS_TO_LOAD.has(name)) {
         assert.deepStrictEqual(errors, [], "errors on the page");
