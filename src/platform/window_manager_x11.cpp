@@ -11,8 +11,7 @@ const char* const CHECK = "_NET_SUPPORTING_WM_CHECK";
 
 // A window's property, read as up to a given number of 32-bit items of one
 // type. It has none when the property is missing or of another type (the
-// server then sends none) or format, and when the window no longer exists,
-// which gone then says.
+// server then sends none) or format, and when the window no longer exists.
 struct Property {
     Property(Display* display, Window window, const char* name, Atom type, long most)
     {
@@ -22,8 +21,7 @@ struct Property {
         unsigned long remaining = 0;
         XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, most, False, type, &actualType,
                            &format, &count, &remaining, &data);
-        gone = trap.caught();
-        if (gone || format != 32) {
+        if (trap.caught() || format != 32) {
             count = 0;
         }
     }
@@ -43,7 +41,6 @@ struct Property {
 
     unsigned char* data = nullptr;
     unsigned long count = 0;
-    bool gone = false;
 };
 
 // The window that the property on window names, or None.
