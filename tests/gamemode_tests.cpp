@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -288,6 +289,37 @@ TEST_P(GameModeSignalUnguarded, TheProgramRestoresTheModeItselfAndEndsByTheSigna
 
 INSTANTIATE_TEST_SUITE_P(Signals, GameModeSignalUnguarded, testing::Values(SIGINT, SIGTERM, SIGHUP), SignalName{});
 
+class GameModeStop : public GameModeSignal {};
+
+// A stop signal in full screen, as a terminal's suspend or a background
+// job's write sends: the program gives the desktop its mode and the input
+// back before it stops, so that another client can take both; continued,
+// it goes on in the window.
+TEST_P(GameModeStop, GivesTheDesktopBackBeforeItStopsAndGoesOnInTheWindow)
+{
+    ASSERT_NO_FATAL_FAILURE(enterFullScreen());
+    stopWatchingFrames(program.frames);
+    kill(program.child.pid, GetParam());
+    ASSERT_TRUE(waitUntil([&] { return processState(program.child.pid) == 'T'; })) << program.child.err;
+    EXPECT_EQ(videoMode(program.display), desktop) << "stopped in the full-screen mode";
+    XDisplay* other = openTestDisplay();
+    EXPECT_TRUE(waitUntil([&] { return grabPointer(other) && grabKeyboard(other); }, 2000))
+        << "the input is still held";
+    closeTestDisplay(other);
+    EXPECT_FALSE(std::filesystem::exists("/proc/" + std::to_string(guardian))) << "the guardian was not reaped";
+    guardian = 0;
+    kill(program.child.pid, SIGCONT);
+    ASSERT_TRUE(waitForArmWindow(program)) << program.child.err;
+    EXPECT_EQ(windowGeometry(program.display, program.window).width, 350);
+    EXPECT_TRUE(waitForOutput(program.child, "going on in the window\n", true));
+    EXPECT_EQ(program.child.err, "kestrabel: stopped in full screen; going on in the window\n");
+    tapKey(program.display, XK_Escape);
+    EXPECT_EQ(exitCode(waitChild(program.child)), 1);
+    EXPECT_TRUE(program.child.out.ends_with(CREDITS)) << program.child.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, GameModeStop, testing::Values(SIGTSTP, SIGTTIN, SIGTTOU), SignalName{});
+
 // Picks the guardian's connections among the program's: the program forks
 // the box's process first, and the guardian after the answer.
 std::function<bool(pid_t)> theGuardian()
@@ -304,8 +336,9 @@ std::function<bool(pid_t)> theGuardian()
 }
 
 // The requests of the guardian's and of GLUT's that the tests pick.
+constexpr std::uint8_t CREATE_WINDOW = 1;
+constexpr std::uint8_t MAP_WINDOW = 8;
 constexpr std::uint8_t GRAB_POINTER = 26;
-constexpr std::uint8_t GRAB_KEYBOARD = 31;
 const XRequest SET_SELECTION_OWNER{22, 0};
 const XRequest GET_SELECTION_OWNER{23, 0};
 constexpr std::uint8_t VID_MODE_SWITCH_TO_MODE = 10;
@@ -443,8 +476,11 @@ public:
     {
         XDisplay* other = nullptr;
         ASSERT_NO_FATAL_FAILURE(answerYesWhileGrabbed(grab, other));
+        const auto answered = std::chrono::steady_clock::now();
         program.window = waitForWindow(program.display, WINDOW_TITLE);
         EXPECT_NE(program.window, 0UL) << "no window; stderr: " << program.child.err;
+        // A second of patience, not the user's whole evening.
+        EXPECT_LT(std::chrono::steady_clock::now() - answered, std::chrono::seconds(3));
         EXPECT_EQ(videoMode(program.display), desktop);
         EXPECT_EQ(childProcessOf(program.child.pid), 0) << "a guardian of a mode never switched";
         EXPECT_TRUE(waitForOutput(
@@ -562,6 +598,9 @@ public:
             ASSERT_NO_FATAL_FAILURE(enterFullScreen());
             panViewport(program.display, 300, 200);
             ASSERT_NE(viewport(program.display), std::make_pair(0, 0)) << "the view did not move";
+            // Far from the top-left, where the server would bring the view
+            // back by itself to keep the pointer in it.
+            movePointer(program.display, program.window, FULL_SCREEN.first - 1, FULL_SCREEN.second - 1);
         }
         kill(program.child.pid, SIGKILL);
         EXPECT_NE(waitChild(program.child), -1);
@@ -576,20 +615,28 @@ public:
     // The desktop's mode set through RandR 1.2, as a desktop's display
     // settings set it, behind XFree86-VidMode's back, which goes on
     // reporting the mode before: the program, ended the given way, gives
-    // back RandR's, with no X error said.
-    void desktopSetThroughRandr(int endingSignal)
+    // back RandR's, with no X error said; on Esc by itself, before it ends,
+    // when the guardian is stopped.
+    void desktopSetThroughRandr(int endingSignal, bool guardianStopped = false)
     {
         XDisplay* display = openTestDisplay();
         ASSERT_TRUE(setOutputMode(display, OTHER_DESKTOP.first, OTHER_DESKTOP.second));
         desktop = videoMode(display); // as XFree86-VidMode reports it
         closeTestDisplay(display);
         ASSERT_NO_FATAL_FAILURE(enterFullScreen());
+        if (guardianStopped) {
+            kill(guardian, SIGSTOP);
+        }
         if (endingSignal == 0) {
             tapKey(program.display, XK_Escape);
         } else {
             kill(program.child.pid, endingSignal);
         }
         EXPECT_NE(waitChild(program.child), -1);
+        if (guardianStopped) {
+            EXPECT_EQ(videoMode(program.display), OTHER_DESKTOP) << "not given back before the end";
+            kill(guardian, SIGCONT);
+        }
         EXPECT_TRUE(guardianEnded());
         desktop = OTHER_DESKTOP;
         EXPECT_TRUE(desktopRestored());
@@ -694,46 +741,126 @@ public:
         switchVideoMode(program.display, DESKTOP.first, DESKTOP.second);
     }
 
-    // Another client takes the pointer or the keyboard right after the
-    // switch, before GLUT does: GLUT's grab is held back until the other
-    // client has it. Within about a second the desktop has its mode back,
-    // and the program goes on in the window, saying why.
-    void inputTakenRightAfterTheSwitch(bool (*grab)(XDisplay*), std::uint8_t glutsGrab)
+    // Another client takes the pointer or the keyboard the moment the
+    // screen shows the full-screen mode, as a menu opened then would, and
+    // holds it for 1.1 s; another GLUT program opens its window meanwhile.
+    // The program held both from before the switch: the other client's
+    // grab fails, full screen goes on, and the other program lives on.
+    void inputGrabbedTheMomentTheModeSwitches(bool (*grab)(XDisplay*))
     {
-        XDisplay* other = openTestDisplay();
-        bool taken = false;
-        ASSERT_NO_FATAL_FAILURE(startThroughRelay([&](XRelay& faulted) {
-            faulted.faultNextConnection(isTheProgramItself,
-                                        {.kind = XFault::CALL,
-                                         .picks = [glutsGrab](const XRequest& r) { return r.major == glutsGrab; },
-                                         .call = [&] { taken = grab(other); }});
-        }));
-        ASSERT_TRUE(answerQuestion(program, XK_y));
-        ASSERT_TRUE(waitForArmWindow(program)) << program.child.err;
-        EXPECT_TRUE(taken) << "the other client did not get the grab";
-        EXPECT_EQ(videoMode(program.display), desktop);
-        EXPECT_EQ(windowGeometry(program.display, program.window).width, 350);
-        EXPECT_TRUE(waitForOutput(
-            program.child, "kestrabel: another program holds the pointer or the keyboard; going on in the window\n",
-            true))
-            << program.child.err;
-        closeTestDisplay(other); // which lets the keys through to the program again
-        tapKey(program.display, XK_Escape);
-        EXPECT_EQ(exitCode(waitChild(program.child)), 1);
+        program = startProgram();
+        std::optional<bool> grabbed; // what the other client's grab gave
+        std::thread other([&] {
+            XDisplay* display = openTestDisplay();
+            if (waitUntil([&] { return videoMode(display) == FULL_SCREEN; })) {
+                grabbed = grab(display);
+                sleepMs(1100);
+            }
+            closeTestDisplay(display);
+        });
+        EXPECT_TRUE(answerQuestion(program, XK_y));
+        EXPECT_TRUE(waitUntil([&] { return videoMode(program.display) == FULL_SCREEN; })) << program.child.err;
+        sleepMs(200);
+        ChildProcess glutProgram = startChild({MINIMAL_GLUT_PATH, "another GLUT program"});
+        const XWindow glutProgramsWindow = waitForWindow(program.display, "another GLUT program");
+        other.join();
+        guardian = childProcessOf(program.child.pid);
+        program.window = waitForWindow(program.display, GAME_MODE_TITLE);
+        ASSERT_TRUE(program.window != 0 && waitForFirstFrame(program)) << program.child.err;
+        EXPECT_EQ(grabbed, std::optional<bool>(false)) << "the other client's grab did not fail";
+        endWithEsc();
+        EXPECT_TRUE(program.child.out.ends_with(CREDITS)) << program.child.out;
+        EXPECT_EQ(program.child.err, "");
+        EXPECT_NE(glutProgramsWindow, 0UL);
+        EXPECT_EQ(findWindow(program.display, "another GLUT program"), glutProgramsWindow);
+        EXPECT_EQ(waitChild(glutProgram, 0), -1) << "the other GLUT program ended: " << glutProgram.err;
+        stopChild(glutProgram);
     }
 
-    // Another client lets go of the pointer soon after Yes, as a menu
-    // closing: the program waits for it and goes full screen.
-    void pointerLetGoSoonAfterYes()
+    // Another client lets go of the pointer or the keyboard soon after Yes,
+    // as a menu closing: the program waits for it and goes full screen.
+    void inputLetGoSoonAfterYes(bool (*grab)(XDisplay*))
     {
         XDisplay* other = nullptr;
-        ASSERT_NO_FATAL_FAILURE(answerYesWhileGrabbed(grabPointer, other));
+        ASSERT_NO_FATAL_FAILURE(answerYesWhileGrabbed(grab, other));
         sleepMs(300);
         closeTestDisplay(other);
         ASSERT_TRUE(waitUntil([&] { return videoMode(program.display) == FULL_SCREEN; })) << program.child.err;
         guardian = childProcessOf(program.child.pid);
         program.window = waitForWindow(program.display, GAME_MODE_TITLE);
         ASSERT_TRUE(waitForFirstFrame(program)) << program.child.err;
+        endWithEsc();
+    }
+
+    // Every answer of the server held for 5 s from the game-mode window's
+    // map on, as a server slow to map it: the program waits, and full
+    // screen comes.
+    void serverSlowToMapTheWindow()
+    {
+        ASSERT_NO_FATAL_FAILURE(startThroughRelay([](XRelay& faulted) {
+            faulted.faultNextConnection(isTheProgramItself,
+                                        {.kind = XFault::STALL,
+                                         .picks = [](const XRequest& r) { return r.major == MAP_WINDOW; },
+                                         .stall = std::chrono::seconds(5)});
+        }));
+        ASSERT_NO_FATAL_FAILURE(enterFullScreen());
+        const std::vector<XConnection> connections = relay->connections();
+        EXPECT_TRUE(std::any_of(connections.begin(), connections.end(), [](const XConnection& c) { return c.struck; }))
+            << "the stall never came";
+        endWithEsc();
+        EXPECT_TRUE(program.child.out.ends_with(CREDITS)) << program.child.out;
+        EXPECT_EQ(program.child.err, "");
+    }
+
+    // The server refuses the game-mode window's creation or its map: the
+    // program ends with a line of its own, the desktop gets its mode back,
+    // and nothing waits for a window that never comes.
+    void gameModeWindowRefused(std::uint8_t refused, const std::string& request)
+    {
+        ASSERT_NO_FATAL_FAILURE(startThroughRelay([refused](XRelay& faulted) {
+            faulted.faultNextConnection(isTheProgramItself,
+                                        {.kind = XFault::ERROR,
+                                         .picks = [refused](const XRequest& r) { return r.major == refused; },
+                                         .errorCode = BAD_ALLOC});
+        }));
+        ASSERT_TRUE(answerQuestion(program, XK_y));
+        guardian = 0; // reaped by this process once the program has ended
+        EXPECT_EQ(exitCode(waitChild(program.child)), 1) << program.child.err;
+        EXPECT_TRUE(desktopRestored());
+        EXPECT_EQ(program.child.err, "kestrabel: the X server " + relay->display() + " refused a request (" + request +
+                                         "): BadAlloc (insufficient resources for operation)\n");
+    }
+
+    // An ending signal while the program waits for another client's grab,
+    // before the switch, ends it by that signal, the mode never switched.
+    void terminatedWhileWaitingForTheInput()
+    {
+        XDisplay* other = openTestDisplay();
+        ASSERT_TRUE(grabPointer(other));
+        ASSERT_NO_FATAL_FAILURE(startThroughRelay([this](XRelay& faulted) {
+            faulted.faultNextConnection(isTheProgramItself,
+                                        {.kind = XFault::CALL,
+                                         .picks = [](const XRequest& r) { return r.major == GRAB_POINTER; },
+                                         .call = [this] { kill(program.child.pid, SIGTERM); }});
+        }));
+        ASSERT_TRUE(answerQuestion(program, XK_y));
+        const int status = waitChild(program.child);
+        closeTestDisplay(other);
+        EXPECT_EQ(WIFSIGNALED(status) ? WTERMSIG(status) : 0, SIGTERM) << "wait status " << status;
+        EXPECT_EQ(videoMode(program.display), desktop);
+        EXPECT_EQ(findWindow(program.display, WINDOW_TITLE), 0UL);
+    }
+
+    // In full screen the program keeps no X connection of its own beside
+    // GLUT's: its looks at the server go through GLUT's.
+    void oneConnectionInFullScreen()
+    {
+        ASSERT_NO_FATAL_FAILURE(startThroughRelay());
+        ASSERT_NO_FATAL_FAILURE(enterFullScreen());
+        const std::vector<XConnection> connections = relay->connections();
+        EXPECT_EQ(std::count_if(connections.begin(), connections.end(),
+                                [&](const XConnection& c) { return c.client == program.child.pid && !c.closed; }),
+                  1);
         endWithEsc();
     }
 
@@ -769,16 +896,25 @@ const HostileCase HOSTILE_CASES[] = {
     {"DesktopSetThroughRandrThenSigkill", [](HostileDesktop& test) { test.desktopSetThroughRandr(SIGKILL); }},
     {"DesktopSetThroughRandrThenSigterm", [](HostileDesktop& test) { test.desktopSetThroughRandr(SIGTERM); }},
     {"DesktopSetThroughRandrThenEsc", [](HostileDesktop& test) { test.desktopSetThroughRandr(0); }},
+    {"DesktopSetThroughRandrThenEscWithTheGuardianStopped",
+     [](HostileDesktop& test) { test.desktopSetThroughRandr(0, true); }},
     {"DisplayNamedByTheOption", [](HostileDesktop& test) { test.displayNamedByTheOption(); }},
     {"EscWithTheGuardianStopped", [](HostileDesktop& test) { test.escWithTheGuardianStopped(); }},
-    {"PointerLetGoSoonAfterYes", [](HostileDesktop& test) { test.pointerLetGoSoonAfterYes(); }},
+    {"PointerLetGoSoonAfterYes", [](HostileDesktop& test) { test.inputLetGoSoonAfterYes(grabPointer); }},
+    {"KeyboardLetGoSoonAfterYes", [](HostileDesktop& test) { test.inputLetGoSoonAfterYes(grabKeyboard); }},
     {"ClosedByTheWindowManager", [](HostileDesktop& test) { test.closedByTheWindowManager(); }},
+    {"ServerSlowToMapTheGameModeWindow", [](HostileDesktop& test) { test.serverSlowToMapTheWindow(); }},
+    {"GameModeWindowsCreationRefused",
+     [](HostileDesktop& test) { test.gameModeWindowRefused(CREATE_WINDOW, "X_CreateWindow"); }},
+    {"GameModeWindowsMapRefused", [](HostileDesktop& test) { test.gameModeWindowRefused(MAP_WINDOW, "X_MapWindow"); }},
+    {"TerminatedWhileWaitingForTheInput", [](HostileDesktop& test) { test.terminatedWhileWaitingForTheInput(); }},
+    {"OneConnectionInFullScreen", [](HostileDesktop& test) { test.oneConnectionInFullScreen(); }},
     {"ProcessGroupKilled", [](HostileDesktop& test) { test.processGroupKilled(); }},
     {"TerminatedWhileGlutWaitsForTheServer", [](HostileDesktop& test) { test.terminatedWhileGlutWaitsForTheServer(); }},
-    {"PointerTakenRightAfterTheSwitch",
-     [](HostileDesktop& test) { test.inputTakenRightAfterTheSwitch(grabPointer, GRAB_POINTER); }},
-    {"KeyboardTakenRightAfterTheSwitch",
-     [](HostileDesktop& test) { test.inputTakenRightAfterTheSwitch(grabKeyboard, GRAB_KEYBOARD); }},
+    {"PointerGrabbedTheMomentTheModeSwitches",
+     [](HostileDesktop& test) { test.inputGrabbedTheMomentTheModeSwitches(grabPointer); }},
+    {"KeyboardGrabbedTheMomentTheModeSwitches",
+     [](HostileDesktop& test) { test.inputGrabbedTheMomentTheModeSwitches(grabKeyboard); }},
     {"GuardianStalledWhileItHoldsTheServer",
      [](HostileDesktop& test) {
          test.guardianFaultedBeforeItAnswers(

@@ -16,13 +16,24 @@ void startAsking(int argc, char** argv);
 // until the program ends. Called by name where it is loaded as a library.
 extern "C" int runProgram(int argc, char** argv);
 
+// The surface the picture is on.
+enum class Surface {
+    ASKING,             // none yet: the question is being answered
+    WINDOW,             // the 350x350 window
+    GAME_MODE,          // GLUT's game mode, the desktop's video mode guarded
+    FULL_SCREEN_WINDOW, // where the video mode cannot switch: a window covering the screen
+    LEAVING,            // game mode being left, for the window or the end
+};
+
+Surface shownSurface();
+
 // Takes the answer to that question and, on Yes, enters the 640x480 game
 // mode where the display can, or where the video mode cannot really switch
 // (Xwayland) opens a full-screen window; sets fullScreen accordingly.
 void chooseFullScreen();
 
-// Reshape callback while full screen: the view of the 640x480 game mode,
-// in a full-screen window enlarged to the window's height and centred.
+// Reshape callback of the full-screen window: the view of the 640x480
+// game mode, enlarged to the window's height and centred.
 void setupFullScreenView(int windowWidth, int windowHeight);
 
 // Leaves full screen: game mode gives the desktop its video mode back.
@@ -30,8 +41,8 @@ void leaveFullScreen();
 
 // Idle callback in game mode: steps the animation; once an ending signal
 // has been recorded, restores the video mode and ends as that signal
-// would; once the desktop's mode is no longer guarded, goes on in the
-// window instead.
+// would; after a stop signal, or once the desktop's mode is no longer
+// guarded, goes on in the window instead.
 void stepInGameMode();
 
 // Opens the 350x350 window at (100, 100).
@@ -46,7 +57,7 @@ void setDrawingState();
 
 // Registers the callbacks on the current surface: the display, idle,
 // reshape and keyboard callbacks, in that order, with the idle step of
-// game mode in game mode and the full-screen view when full screen.
+// game mode in game mode and the enlarged view in a full-screen window.
 void registerCallbacks();
 
 // Writes what was printed on to the console, or to the pipe or file that

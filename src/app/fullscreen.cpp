@@ -1,7 +1,20 @@
 // SPDX-License-Identifier: MIT
-// The start-up question and full screen, from the way into it to every
-// way out of it: GLUT's game mode, or a full-screen window where the video
-// mode cannot really switch.
+// The start-up question and the surface the picture is on: GLUT's game
+// mode, a full-screen window where the video mode cannot really switch, or
+// the window, from the way into full screen to every way out of it.
+//
+// The surface is one state, changed here only:
+//   ASKING    -> WINDOW              No; Yes where the mode is impossible, taken
+//                                    by another instance, unguarded, or its
+//                                    input is held by another program
+//   ASKING    -> GAME_MODE           Yes, the desktop's mode guarded and the
+//                                    input taken before the switch
+//   ASKING    -> FULL_SCREEN_WINDOW  Yes on Xwayland
+//   GAME_MODE -> LEAVING -> WINDOW   the guard ended, or a stop signal once the
+//                                    program is continued
+//   GAME_MODE -> LEAVING -> (end)    Esc, a window manager's close, a signal
+// Game mode owns the guard of the desktop's mode, the caught signals and,
+// through GLUT, the grabs; every way out of it lets go of all of them.
 #include <cstdio>
 #include <cstdlib>
 
@@ -11,65 +24,72 @@
 #include "app/flags.h"
 #include "arm/arm.h"
 #include "platform/desktop_guard.h"
-#include "platform/ending_signals.h"
 #include "platform/game_mode.h"
 #include "platform/question.h"
+#include "platform/signals.h"
 #include "platform/window_identity.h"
 
 namespace {
 
 constexpr int FULL_SCREEN_WIDTH = 640;
 constexpr int FULL_SCREEN_HEIGHT = 480;
+constexpr int FULL_SCREEN_DEPTH = 16;
 
-// Where the picture is. The program starts in the window; Yes leads to
-// one of the two full screens; only the guarded game mode ever ends
-// before the program does, when its guard ends.
-enum class Surface {
-    WINDOW,             // the 350x350 window, after No or a full screen refused
-    GUARDED_GAME_MODE,  // GLUT's game mode, the desktop's video mode guarded
-    FULL_SCREEN_WINDOW, // where the video mode cannot switch: a window covering the screen
-    WINDOW_AFTER_GUARD, // the window again, the guard having ended under game mode
-};
+Surface surface = Surface::ASKING;
 
-Surface surface = Surface::WINDOW; // fullScreen says whether it is one of the two full screens
+void show(Surface next)
+{
+    surface = next;
+    fullScreen = next == Surface::GAME_MODE || next == Surface::FULL_SCREEN_WINDOW;
+}
+
+// Leaves game mode: GLUT destroys its window meanwhile, which is no close.
+void leaveGameModeSurface()
+{
+    show(Surface::LEAVING);
+    leaveGameMode();
+}
 
 // Close callback of the game-mode window. A window manager's close
 // (WM_DELETE_WINDOW) ends the program as GLUT's own handling does, with
 // status 0; but GLUT would then leave game mode through the window it has
-// just freed, and crash. GLUT also calls this when the window goes on
-// leaving game mode, which ends nothing.
+// just freed, and crash.
 void endOnClose()
 {
-    if (glutGameModeGet(GLUT_GAME_MODE_ACTIVE) == 0) {
+    if (surface != Surface::GAME_MODE) {
         return;
     }
-    leaveGameMode();
+    leaveGameModeSurface();
     flushConsole();
     std::_Exit(0);
 }
 
-// Gives full screen up for the window once game mode has been left: the
-// guard let go, and a signal caught meanwhile ends the program now.
-void giveUpGameMode(const char* reason)
+// Lets go of what game mode held, once it has been left or was never
+// entered: the guard and the signals. A signal caught meanwhile is acted
+// on now: an ending one ends the program, a stop one stops it until it is
+// continued.
+void letGoOfGameMode()
 {
     forgetDesktopGuard();
     releaseEndingSignals();
-    const int signalNumber = caughtEndingSignal();
-    if (signalNumber != 0) {
-        endBySignal(signalNumber);
+    releaseStopSignals();
+    const int ending = caughtEndingSignal();
+    if (ending != 0) {
+        endBySignal(ending);
     }
-    std::fprintf(stderr, "kestrabel: %s; going on in the window\n", reason);
-    fullScreen = false;
+    const int stop = caughtStopSignal();
+    if (stop != 0) {
+        stopBySignal(stop);
+    }
 }
 
-// Goes on in the window once nothing guards the desktop's video mode any
-// more, as full screen without a guard could leave the desktop in the
-// wrong mode.
-void leaveForWindow()
+// Leaves game mode for the window, saying why.
+void goOnInWindow(const char* reason)
 {
-    leaveGameMode();
-    giveUpGameMode(desktopGuardEndReason());
-    surface = Surface::WINDOW_AFTER_GUARD;
+    leaveGameModeSurface();
+    letGoOfGameMode();
+    std::fprintf(stderr, "kestrabel: %s; going on in the window\n", reason);
+    show(Surface::WINDOW);
     openWindow();
     setDrawingState();
     applyAntialiasing();
@@ -80,46 +100,34 @@ void leaveForWindow()
 // screen, where it shows the game mode's picture.
 void openFullScreenWindow()
 {
-    surface = Surface::FULL_SCREEN_WINDOW;
+    show(Surface::FULL_SCREEN_WINDOW);
     openWindow();
     glutFullScreen();
 }
 
-} // namespace
-
-void chooseFullScreen()
+// Enters the guarded game mode, or goes to the window when it cannot.
+void enterGuardedGameMode()
 {
-    if (!fullScreen) {
-        fullScreen = awaitAnswer();
-    }
-    if (!fullScreen) {
-        return;
-    }
-    if (!gameModeSwitchesVideoMode()) {
-        openFullScreenWindow();
-        return;
-    }
-
-    char mode[16];
-    std::snprintf(mode, sizeof mode, "%dx%d:%d", FULL_SCREEN_WIDTH, FULL_SCREEN_HEIGHT, 16);
-    glutGameModeString(mode);
     // Another instance in full screen counts as not possible: switching now
     // would make freeglut note its mode, not the desktop's, to go back to.
     if (glutGameModeGet(GLUT_GAME_MODE_POSSIBLE) == 0 || !guardDesktopMode(FULL_SCREEN_WIDTH, FULL_SCREEN_HEIGHT)) {
-        fullScreen = false; // falls back to the window
+        show(Surface::WINDOW);
         return;
     }
     // The video mode stays switched when a process dies in game mode, so the
-    // ending signals are caught, before the switch: one that came as soon as
-    // the mode was switched would otherwise end the program with nothing to
-    // restore it.
+    // signals are caught before the switch: one that came as soon as the mode
+    // was switched would otherwise end or stop the program with the desktop
+    // in the full-screen mode.
     catchEndingSignals(desktopGuardEnd());
-    surface = Surface::GUARDED_GAME_MODE;
-    if (!enterGameMode()) {
-        giveUpGameMode("another program holds the pointer or the keyboard");
-        surface = Surface::WINDOW; // opened as after No
+    catchStopSignals();
+    const char* refusal = enterGameMode();
+    if (refusal != nullptr) {
+        letGoOfGameMode();
+        std::fprintf(stderr, "kestrabel: %s; showing the window instead of full screen\n", refusal);
+        show(Surface::WINDOW);
         return;
     }
+    show(Surface::GAME_MODE);
     // GLUT calls its game-mode window FREEGLUT, which is what a taskbar or
     // a window list would show.
     glutSetWindowTitle("Kestrabel");
@@ -130,15 +138,45 @@ void chooseFullScreen()
     glutReshapeWindow(glutGameModeGet(GLUT_GAME_MODE_WIDTH), glutGameModeGet(GLUT_GAME_MODE_HEIGHT));
 }
 
+} // namespace
+
+Surface shownSurface()
+{
+    return surface;
+}
+
+void chooseFullScreen()
+{
+    if (!fullScreen) {
+        fullScreen = awaitAnswer();
+    }
+    if (!fullScreen) {
+        show(Surface::WINDOW);
+        return;
+    }
+    if (!gameModeSwitchesVideoMode()) {
+        openFullScreenWindow();
+        return;
+    }
+    char mode[16];
+    std::snprintf(mode, sizeof mode, "%dx%d:%d", FULL_SCREEN_WIDTH, FULL_SCREEN_HEIGHT, FULL_SCREEN_DEPTH);
+    glutGameModeString(mode);
+    enterGuardedGameMode();
+}
+
 void stepInGameMode()
 {
-    const int signalNumber = caughtEndingSignal();
-    if (signalNumber != 0) {
-        leaveGameMode();
-        endBySignal(signalNumber);
+    const int ending = caughtEndingSignal();
+    if (ending != 0) {
+        leaveGameModeSurface();
+        endBySignal(ending);
+    }
+    if (caughtStopSignal() != 0) {
+        goOnInWindow("stopped in full screen");
+        return;
     }
     if (!desktopModeGuarded()) {
-        leaveForWindow();
+        goOnInWindow(desktopGuardEndReason());
         return;
     }
     stepAnimation();
@@ -146,17 +184,13 @@ void stepInGameMode()
 
 void setupFullScreenView(int windowWidth, int windowHeight)
 {
-    if (surface == Surface::FULL_SCREEN_WINDOW) {
-        setupEnlargedView(windowWidth, windowHeight, FULL_SCREEN_WIDTH, FULL_SCREEN_HEIGHT);
-    } else {
-        setupView(windowWidth, windowHeight);
-    }
+    setupEnlargedView(windowWidth, windowHeight, FULL_SCREEN_WIDTH, FULL_SCREEN_HEIGHT);
 }
 
 void leaveFullScreen()
 {
     // A full-screen window changed nothing to give back.
-    if (surface == Surface::GUARDED_GAME_MODE) {
-        leaveGameMode();
+    if (surface == Surface::GAME_MODE) {
+        leaveGameModeSurface();
     }
 }

@@ -11,13 +11,13 @@
 
 #include "app/app.h"
 #include "app/flags.h"
+#include "platform/display_failure.h"
 #include "platform/glut_startup.h"
-#include "platform/lost_display.h"
 
 int runProgram(int argc, char** argv)
 {
+    endOnDisplayFailure();
     startGlut(&argc, argv);
-    endOnLostDisplay();
     glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
     chooseFullScreen();
 

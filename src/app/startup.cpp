@@ -67,8 +67,9 @@ void setDrawingState()
 
 void registerCallbacks()
 {
+    const Surface shown = shownSurface();
     glutDisplayFunc(drawScene);
-    glutIdleFunc(glutGameModeGet(GLUT_GAME_MODE_ACTIVE) != 0 ? stepInGameMode : stepAnimation);
-    glutReshapeFunc(fullScreen ? setupFullScreenView : setupView);
+    glutIdleFunc(shown == Surface::GAME_MODE ? stepInGameMode : stepAnimation);
+    glutReshapeFunc(shown == Surface::FULL_SCREEN_WINDOW ? setupFullScreenView : setupView);
     glutKeyboardFunc(handleKey);
 }

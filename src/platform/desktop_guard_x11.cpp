@@ -2,42 +2,31 @@
 // The desktop's video mode, guarded by a small process of its own.
 //
 // Before the program switches the video mode, it forks a guardian, which
-// opens a connection of its own, notes the mode the screen shows, takes an
-// X selection that tells other instances that full screen is taken on this
-// screen, and makes sure that no other client holds the pointer or the
-// keyboard. The guardian then waits for the end of a pipe whose writing end
-// only the program holds, so the pipe ends when the program does, however
-// it ends: Esc, a signal, a crash or its connection killed; meanwhile the
-// program tells it through the pipe when it enters game mode, so that it
-// can end GLUT's wait for a pointer that another client holds. If the screen
+// opens a connection of its own, notes the mode the screen shows and takes
+// an X selection that tells other instances that full screen is taken on
+// this screen. The guardian then waits for the end of a pipe whose writing
+// end only the program holds, so the pipe ends when the program does,
+// however it ends: Esc, a signal, a crash or its connection killed. If the screen
 // then still shows the full-screen mode, the guardian switches back to the
 // desktop's mode through XFree86-VidMode, the extension freeglut switches
 // with; a mode that the user chose meanwhile is left alone. The selection
 // ends with the guardian's connection, and the guardian's reply pipe with
 // its process, which tells the program that its mode is no longer guarded.
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <optional>
-#include <thread>
-#include <vector>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <unistd.h>
 
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <X11/extensions/xf86vmode.h>
 
 #include "platform/descriptor_posix.h"
 #include "platform/desktop_guard.h"
-#include "platform/desktop_guard_x11.h"
 #include "platform/desktop_mode_x11.h"
 #include "platform/display.h"
-#include "platform/error_trap_x11.h"
 #include "platform/forked_child_x11.h"
 
 namespace {
@@ -45,19 +34,9 @@ namespace {
 // What the guardian answers once it has started.
 constexpr char GUARDING = 'g';
 constexpr char TAKEN = 't'; // another process holds full screen
-constexpr char BUSY = 'b';  // another client holds the pointer or the keyboard
 
-// What the program tells the guardian through the pipe.
-constexpr char ENTERING = 'e'; // it calls glutEnterGameMode
-constexpr char ENTERED = 'd';  // glutEnterGameMode has returned
-
-// How long GLUT may wait for the pointer as it enters game mode, which it
-// does without end while another client holds it.
-constexpr std::chrono::milliseconds POINTER_WAIT{1000};
-
-// How long the guardian may take to answer: a few round trips and the
-// second it tries the pointer and the keyboard for, on a server that
-// answers at all. Its end also ends any server grab it holds.
+// How long the guardian may take to answer: a few round trips, on a server
+// that answers at all. Its end also ends any server grab it holds.
 constexpr std::chrono::milliseconds GUARDIAN_ANSWER{3000};
 
 // What the guardian is given.
@@ -96,102 +75,18 @@ Claim takeFullScreen(Display* display, int screen)
     return claimed == owner ? Claim::MADE : claimed == None ? Claim::UNKNOWN : Claim::ANOTHERS;
 }
 
-// Whether the pointer and the keyboard are free to grab, tried for a
-// second: freeglut waits for the pointer without end once it has switched
-// the mode, and a keyboard that another client holds would leave the user
-// no Esc.
-bool inputFree(Display* display, Window root)
+// Waits until the program's end of the pipe closes; false when the wait
+// itself failed.
+bool waitForProgramEnd(int lifelineEnd)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
     for (;;) {
-        const bool pointer =
-            XGrabPointer(display, root, False, 0, GrabModeAsync, GrabModeAsync, None, None, CurrentTime) == GrabSuccess;
-        const bool keyboard =
-            XGrabKeyboard(display, root, False, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
-        XUngrabPointer(display, CurrentTime);
-        XUngrabKeyboard(display, CurrentTime);
-        XSync(display, False);
-        if (pointer && keyboard) {
+        char byte = 0;
+        const ssize_t got = read(lifelineEnd, &byte, 1);
+        if (got == 0) {
             return true;
         }
-        if (std::chrono::steady_clock::now() >= deadline) {
+        if (got < 0 && errno != EINTR) {
             return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-}
-
-// Ends GLUT's wait for the pointer: of the windows made on the root since
-// the program began to enter game mode, the newest that GLUT named as its
-// game-mode window is destroyed. GLUT's grab then fails
-// with an error, which Xlib reports to it as a grab made, and the program,
-// trapping the error, leaves game mode.
-void letGlutOut(Display* display, const std::vector<Window>& made)
-{
-    const auto namedByGlut = [display](Window window) {
-        const ErrorTrap trap(display); // it may be gone already
-        char* name = nullptr;
-        const bool named = XFetchName(display, window, &name) != 0 && std::strcmp(name, "FREEGLUT") == 0;
-        if (name != nullptr) {
-            XFree(name);
-        }
-        return named;
-    };
-    const auto glutsWindow = std::find_if(made.rbegin(), made.rend(), namedByGlut);
-    if (glutsWindow != made.rend()) {
-        const ErrorTrap trap(display);
-        XDestroyWindow(display, *glutsWindow);
-    }
-}
-
-// Waits until the program's end of the pipe closes, reading the events
-// the server sends meanwhile, and lets GLUT out of a wait for the pointer
-// that outlasts POINTER_WAIT. Returns false when the wait itself failed.
-bool waitForProgramEnd(Display* display, int lifelineEnd)
-{
-    std::optional<std::chrono::steady_clock::time_point> entryEnds; // while the program enters game mode
-    std::vector<Window> made;                                       // the windows made on the root meanwhile
-    pollfd watched[2] = {{lifelineEnd, POLLIN, 0}, {ConnectionNumber(display), POLLIN, 0}};
-    for (;;) {
-        int timeoutMs = -1;
-        if (entryEnds) {
-            const auto left =
-                std::chrono::ceil<std::chrono::milliseconds>(*entryEnds - std::chrono::steady_clock::now());
-            timeoutMs = std::max(0, static_cast<int>(left.count()));
-        }
-        const int ready = poll(watched, 2, timeoutMs);
-        if (ready < 0) {
-            if (errno == EINTR || errno == EAGAIN) {
-                continue;
-            }
-            return false;
-        }
-        if (ready == 0) {
-            letGlutOut(display, made);
-            entryEnds.reset();
-            continue;
-        }
-        if (watched[0].revents != 0) {
-            char byte = 0;
-            const ssize_t got = read(lifelineEnd, &byte, 1);
-            if (got == 0 || (got < 0 && errno != EINTR && errno != EAGAIN)) {
-                return true;
-            }
-            if (got == 1 && byte == ENTERING) {
-                entryEnds = std::chrono::steady_clock::now() + POINTER_WAIT;
-                made.clear();
-            } else if (got == 1 && byte == ENTERED) {
-                entryEnds.reset();
-            }
-        }
-        if (watched[1].revents != 0) {
-            while (XPending(display) > 0) {
-                XEvent event;
-                XNextEvent(display, &event);
-                if (entryEnds && event.type == CreateNotify) {
-                    made.push_back(event.xcreatewindow.window);
-                }
-            }
         }
     }
 }
@@ -250,27 +145,18 @@ void guardInThisChild(int reply, void* context)
         !noteDesktopMode(display, DefaultScreen(display), desktop)) {
         _exit(1);
     }
-    const int screen = DefaultScreen(display);
 
-    char answer = GUARDING;
-    const Claim claim = takeFullScreen(display, screen);
+    const Claim claim = takeFullScreen(display, DefaultScreen(display));
     if (claim == Claim::UNKNOWN) {
         _exit(1); // the program says that the guard did not start
     }
-    if (claim == Claim::ANOTHERS) {
-        answer = TAKEN;
-    } else if (!inputFree(display, RootWindow(display, screen))) {
-        answer = BUSY;
-    }
-    // The windows made on the root, GLUT's game-mode window among them.
-    XSelectInput(display, RootWindow(display, screen), SubstructureNotifyMask);
-    XSync(display, False);
+    const char answer = claim == Claim::MADE ? GUARDING : TAKEN;
     if (write(reply, &answer, 1) != 1 || answer != GUARDING) {
         _exit(0);
     }
     // The reply pipe stays open until this process ends.
 
-    if (!waitForProgramEnd(display, guard.lifeline)) {
+    if (!waitForProgramEnd(guard.lifeline)) {
         _exit(1); // the program sees the guard end and restores the mode itself
     }
     giveBack(display, desktop, guard);
@@ -318,8 +204,6 @@ bool guardDesktopMode(int width, int height)
         refuseUnguarded(startError);
     } else if (late) {
         refuseFullScreen("the X server did not answer the guard of the desktop's video mode in time");
-    } else if (answer == BUSY) {
-        refuseFullScreen("another program holds the pointer or the keyboard");
     } else if (answer != TAKEN) {
         refuseFullScreen("the guard of the desktop's video mode did not start");
     }
@@ -349,23 +233,4 @@ void forgetDesktopGuard()
         lifeline = -1;
     }
     endForkedChild(guardian);
-}
-
-// Tells the guardian through the pipe, which it reads.
-void tellGuardian(char word)
-{
-    if (lifeline >= 0) {
-        while (write(lifeline, &word, 1) < 0 && errno == EINTR) {
-        }
-    }
-}
-
-void tellGuardEnteringGameMode()
-{
-    tellGuardian(ENTERING);
-}
-
-void tellGuardEnteredGameMode()
-{
-    tellGuardian(ENTERED);
 }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // GLUT's game mode on each platform: whether it really switches the video
-// mode, and leaving it.
+// mode, entering it and leaving it.
 #pragma once
 
 // Whether game mode switches the display's video mode. A Wayland desktop's
@@ -9,11 +9,11 @@
 // full-screen window.
 bool gameModeSwitchesVideoMode();
 
-// Enters game mode, noting the desktop's video mode first where GLUT's own
-// note of it could be wrong. Returns false, having left game mode again,
-// when it cannot have the keyboard and the pointer within a second: another
-// client holds them, as an open menu does.
-bool enterGameMode();
+// Enters game mode. Where GLUT would wait without end for input that
+// another client holds, the input is taken first, within a second, and the
+// video mode is switched only then. Returns null once in game mode, or why
+// it was not entered, the video mode left as it was.
+const char* enterGameMode();
 
 // Leaves game mode, which gives the display the desktop's video mode back,
 // and returns once the display has done so: the process may end at once

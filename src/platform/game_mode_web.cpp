@@ -10,10 +10,10 @@ bool gameModeSwitchesVideoMode()
     return true; // GLUT's game mode, which the page's GLUT shows full screen
 }
 
-bool enterGameMode()
+const char* enterGameMode()
 {
     glutEnterGameMode();
-    return true;
+    return nullptr;
 }
 
 void leaveGameMode()

@@ -10,10 +10,10 @@ bool gameModeSwitchesVideoMode()
     return true;
 }
 
-bool enterGameMode()
+const char* enterGameMode()
 {
     glutEnterGameMode();
-    return true;
+    return nullptr;
 }
 
 void leaveGameMode()

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
-// Game mode on X11: Xwayland told from a real X server, and leaving game
-// mode on GLUT's connection, found through GLX.
+// Game mode on X11, on GLUT's own connection. Once freeglut has switched
+// the video mode it waits for the pointer without end, so the pointer and
+// the keyboard are grabbed on that connection before the switch: no other
+// client can take them in between, and GLUT's own grabs, made by the same
+// client, then succeed at once.
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -10,11 +13,10 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
 
-#include "platform/desktop_guard_x11.h"
 #include "platform/desktop_mode_x11.h"
-#include "platform/display.h"
 #include "platform/error_trap_x11.h"
 #include "platform/game_mode.h"
+#include "platform/glut_display_x11.h"
 #include "platform/randr_x11.h"
 
 namespace {
@@ -22,24 +24,9 @@ namespace {
 XF86VidModeModeInfo desktop; // the desktop's mode, noted before game mode
 bool desktopNoted;
 
-// How long full screen may wait for the keyboard, from the call on.
-constexpr std::chrono::milliseconds KEYBOARD_WAIT{1000};
-
-// Whether GLUT's game-mode window has the keyboard, or gets it before the
-// deadline: GLUT tries once, and goes on without it.
-bool keyboardHeld(Display* display, Window window, std::chrono::steady_clock::time_point deadline)
-{
-    for (;;) {
-        // As GLUT grabs it: asked again by the same client, the grab stays.
-        if (XGrabKeyboard(display, window, False, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess) {
-            return true;
-        }
-        if (std::chrono::steady_clock::now() >= deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-}
+// How long another client's grab may keep full screen waiting: a menu
+// being closed, a drag let go.
+constexpr std::chrono::milliseconds INPUT_WAIT{1000};
 
 // Whether the server is Xwayland: newer ones have an extension of that
 // name, and all name their RandR outputs XWAYLAND0, XWAYLAND1...
@@ -70,62 +57,76 @@ bool isXwayland(Display* display)
     return named;
 }
 
+// Grabs the pointer and the keyboard on the root, trying again until the
+// deadline while another client holds either; returns whether both are
+// held. Neither is held when it fails.
+bool grabInput(Display* display, Window root)
+{
+    const auto deadline = std::chrono::steady_clock::now() + INPUT_WAIT;
+    bool pointer = false;
+    bool keyboard = false;
+    for (;;) {
+        pointer = pointer || XGrabPointer(display, root, False, 0, GrabModeAsync, GrabModeAsync, None, None,
+                                          CurrentTime) == GrabSuccess;
+        keyboard =
+            keyboard || XGrabKeyboard(display, root, False, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
+        if (pointer && keyboard) {
+            return true;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            XUngrabPointer(display, CurrentTime);
+            XUngrabKeyboard(display, CurrentTime);
+            XSync(display, False);
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
 } // namespace
 
 bool gameModeSwitchesVideoMode()
 {
-    Display* display = XOpenDisplay(usedDisplay());
+    Display* display = glutDisplay();
     if (display == nullptr) {
-        return true; // GLUT and the guard, which open it too, decide as on any server
+        return true; // enterGameMode refuses, and says why
     }
-    const bool emulated = isXwayland(display);
-    XCloseDisplay(display);
-    return !emulated;
+    const ErrorTrap trap(display); // a server that refuses the look is no Xwayland
+    return !isXwayland(display);
 }
 
-bool enterGameMode()
+const char* enterGameMode()
 {
-    Display* display = XOpenDisplay(usedDisplay());
-    desktopNoted = display != nullptr && noteDesktopMode(display, DefaultScreen(display), desktop);
-    if (display != nullptr) {
-        XCloseDisplay(display);
+    Display* display = glutDisplay();
+    if (display == nullptr) {
+        return "this GLUT keeps its X connection out of reach";
     }
-    const auto deadline = std::chrono::steady_clock::now() + KEYBOARD_WAIT;
-    // GLUT waits for the pointer without end, unless the guardian ends
-    // the wait; its window then goes, and GLUT's calls on it fail.
-    bool failed = false;
-    tellGuardEnteringGameMode();
+    const int screen = DefaultScreen(display);
     {
-        ErrorTrap trap(nullptr); // GLUT's connection, found once the context is current
-        glutEnterGameMode();
-        trap.watch(glXGetCurrentDisplay());
-        failed = trap.caught();
+        ErrorTrap trap(display);
+        desktopNoted = noteDesktopMode(display, screen, desktop);
+        desktopNoted = !trap.caught() && desktopNoted;
     }
-    tellGuardEnteredGameMode();
-    display = glXGetCurrentDisplay();
-    if (failed || display == nullptr || !keyboardHeld(display, glXGetCurrentDrawable(), deadline)) {
+    if (!grabInput(display, RootWindow(display, screen))) {
+        return "another program holds the pointer or the keyboard";
+    }
+    glutEnterGameMode();
+    if (glXGetCurrentDisplay() != display) {
         leaveGameMode();
-        return false;
+        return "GLUT's game mode runs on another X connection than the one that took the input";
     }
-    return true;
+    return nullptr;
 }
 
 void leaveGameMode()
 {
-    // GLUT keeps its connection to itself, but the game-mode context is
-    // current, and its display is that connection.
-    Display* display = glXGetCurrentDisplay();
-    if (display == nullptr) {
-        glutLeaveGameMode();
-        return;
-    }
+    Display* display = glutDisplay();
     // GLUT switches back to the mode that XFree86-VidMode reported, which
-    // after a change through RandR the server may refuse, and Xlib's
-    // handler would then end the process: the refusal is caught, and the
-    // desktop's own mode given back. The trap waits until the server has
-    // answered, as GLUT only flushes: a server that sees a client hang up
-    // before it has read the client's last requests drops them, and a
-    // process may end right after this, by a signal or _Exit.
+    // after a change through RandR the server may refuse: the refusal is
+    // caught, and the desktop's own mode given back. The trap waits until
+    // the server has answered, as GLUT only flushes: a server that sees a
+    // client hang up before it has read the client's last requests drops
+    // them, and a process may end right after this, by a signal or _Exit.
     {
         const ErrorTrap trap(display);
         glutLeaveGameMode();

@@ -2,7 +2,7 @@
 // A page gets no signals, and its full screen is the browser's to end.
 #include <cstdlib>
 
-#include "platform/ending_signals.h"
+#include "platform/signals.h"
 
 void catchEndingSignals(int /*guardEnd*/) {}
 
@@ -17,3 +17,14 @@ void endBySignal(int signalNumber)
 {
     std::_Exit(128 + signalNumber);
 }
+
+void catchStopSignals() {}
+
+void releaseStopSignals() {}
+
+int caughtStopSignal()
+{
+    return 0;
+}
+
+void stopBySignal(int /*signalNumber*/) {}

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Windows undoes a process's full-screen display settings itself when the
 // process ends, however it ends (ChangeDisplaySettings with CDS_FULLSCREEN
-// is temporary), so no ending needs catching there.
+// is temporary), and has no job control: no signal needs catching there.
 #include <cstdlib>
 
-#include "platform/ending_signals.h"
+#include "platform/signals.h"
 
 void catchEndingSignals(int /*guardEnd*/) {}
 
@@ -20,3 +20,14 @@ void endBySignal(int signalNumber)
 {
     std::_Exit(128 + signalNumber);
 }
+
+void catchStopSignals() {}
+
+void releaseStopSignals() {}
+
+int caughtStopSignal()
+{
+    return 0;
+}
+
+void stopBySignal(int /*signalNumber*/) {}

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
 // A page's canvas is no connection that can go away.
-#include "platform/lost_display.h"
+#include "platform/display_failure.h"
 
-void endOnLostDisplay() {}
+void endOnDisplayFailure() {}
