@@ -454,6 +454,35 @@ TEST_F(Launcher, WithAnotherLibraryInThePlaceOfTheProgramsSaysSo)
     EXPECT_NE(program.child.err.find("undefined symbol: runProgram"), std::string::npos) << program.child.err;
 }
 
+// With its library cut short, as by a full disk during an update or a
+// broken package, it says that the library is damaged and ends with status
+// 1, whether the cut leaves the start of the file or only its headers:
+// dlopen would map it all the same, and the missing pages would kill it by
+// SIGBUS.
+TEST_F(Launcher, WithItsLibraryCutShortSaysItIsDamaged)
+{
+    const std::filesystem::path installed =
+        std::filesystem::path(kestrabelPath()).parent_path() / "../libexec/kestrabel/kestrabel.so";
+    const std::filesystem::path library = directory / "libexec/kestrabel/kestrabel.so";
+    std::filesystem::create_directories(library.parent_path());
+    std::filesystem::copy_file(kestrabelPath(), command);
+    const auto whole = std::filesystem::file_size(installed);
+    for (const std::uintmax_t kept : {std::uintmax_t{40}, std::uintmax_t{2048}, whole / 2}) {
+        SCOPED_TRACE("kept " + std::to_string(kept) + " of " + std::to_string(whole) + " bytes");
+        std::filesystem::copy_file(installed, library, std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::resize_file(library, kept);
+        program = startCommand({command.string()});
+        const int status = waitChild(program.child);
+        EXPECT_EQ(exitCode(status), 1) << "wait status " << status;
+        EXPECT_TRUE(program.child.err.starts_with(
+            "kestrabel: the program's library " + directory.string() +
+            "/bin/../libexec/kestrabel/kestrabel.so is damaged: " + std::to_string(kept) + " bytes"))
+            << program.child.err;
+        EXPECT_TRUE(waitUntilGone(program.display, QUESTION_TITLE));
+        closeProgram(program);
+    }
+}
+
 struct NoDisplayCase : NamedCase<NoDisplayCase> {
     std::vector<std::string> arguments;
     std::vector<std::string> environment;

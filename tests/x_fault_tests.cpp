@@ -262,6 +262,124 @@ TEST_F(ProgramThroughRelay, BoxStalledAtItsTeardownHoldsOnlyItself)
     EXPECT_EQ(program.child.err, "");
 }
 
+// GLUT's connection, the program's own first: the requests it made in a
+// run answered No, up to its first frame.
+std::vector<XRequest> glutsRequestsToTheFirstFrame(XRelay& relay, RunningProgram& program)
+{
+    program = startProgram({}, {"DISPLAY=" + relay.display()});
+    EXPECT_TRUE(answerQuestion(program, XK_n) && waitForArmWindow(program)) << program.child.err;
+    const std::vector<XConnection> connections = relay.connections();
+    const auto gluts = std::find_if(connections.begin(), connections.end(),
+                                    [](const XConnection& c) { return isTheProgramItself(c.client); });
+    closeProgram(program);
+    return gluts != connections.end() ? gluts->requests : std::vector<XRequest>{};
+}
+
+// Runs a start answered No with GLUT's connection faulted at each of the
+// requests from first to last, 1 its first: the program opens its window
+// or ends with status 1 and its own line, or GLUT's, never with Xlib's
+// report, a hang or a crash, but where the GL driver itself crashes at
+// that request.
+void expectEachFaultEndedOrWithstood(XRelay& relay, XFault fault, std::uint32_t first, std::uint32_t last,
+                                     const std::string& ownLine,
+                                     const std::function<bool(std::uint32_t)>& driverCrashes = {})
+{
+    for (std::uint32_t request = first; request <= last; ++request) {
+        SCOPED_TRACE("fault " + std::to_string(fault.kind) + " at GLUT's request " + std::to_string(request));
+        fault.request = request;
+        relay.faultNextConnection(isTheProgramItself, fault);
+        RunningProgram program = startProgram({}, {"DISPLAY=" + relay.display()});
+        const bool asked = waitForWindow(program.display, QUESTION_TITLE, 5000) != 0;
+        if (asked) {
+            tapKey(program.display, XK_n);
+        }
+        XWindow window = 0;
+        int status = -1;
+        ASSERT_TRUE(waitUntil([&] {
+            window = findWindow(program.display, WINDOW_TITLE);
+            status = waitChild(program.child, 0);
+            return window != 0 || status != -1;
+        })) << "neither a window nor an end: "
+            << program.child.err;
+        if (status == -1) {
+            // Drawn, or not where Mesa cannot put its picture: Esc ends it
+            // either way, unless a later refusal has.
+            program.window = window;
+            focusWindow(program.display, window);
+            program.frames = watchFrames(program.display, window);
+            waitForFrame(program.frames, 3000);
+            tapKey(program.display, XK_Escape);
+            status = waitChild(program.child);
+        }
+        if (driverCrashes && driverCrashes(request)) {
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV) << "wait status " << status;
+        } else {
+            EXPECT_EQ(exitCode(status), 1) << "wait status " << status << ", " << program.child.err;
+            // An end by Esc prints the credits; any other says why: Xlib
+            // hands some refusals to no handler, only a failed result to
+            // GLUT, which then says itself what failed it.
+            const bool said = program.child.out.ends_with(CREDITS) ||
+                              program.child.err.find(ownLine) != std::string::npos ||
+                              program.child.err.starts_with("freeglut (" + kestrabelPath() + "): ");
+            EXPECT_TRUE(said) << program.child.err;
+        }
+        // Xlib may warn of an extension whose query was refused as missing.
+        for (const char* xlibsReport : {"X Error", "XIO"}) {
+            EXPECT_EQ(program.child.err.find(xlibsReport), std::string::npos) << program.child.err;
+        }
+        closeProgram(program);
+        if (testing::Test::HasFailure()) {
+            return;
+        }
+    }
+}
+
+// GLX's request for the server's frame-buffer configurations. Mesa's GLX
+// follows it with an extension query of its own, through XCB, whose
+// failed reply it reads through a null pointer, with no program code
+// between that request and the crash.
+constexpr std::uint8_t GLX_GET_FB_CONFIGS = 21;
+
+// GLUT's connection cut at each request of glutInit, which comes before
+// the first of the window's: the program says that it lost the server,
+// but where Mesa crashes on the cut.
+TEST_F(Relay, GlutsConnectionCutInGlutInitEndsWithTheProgramsOwnLine)
+{
+    RunningProgram program;
+    const std::vector<XRequest> requests = glutsRequestsToTheFirstFrame(*relay, program);
+    const auto window = std::find(requests.begin(), requests.end(), core(X_CreateColormap));
+    ASSERT_NE(window, requests.end()) << "no window made";
+    XDisplay* display = openTestDisplay(virtualDisplay->xServer().display);
+    const XRequest getFbConfigs{static_cast<std::uint8_t>(extensionOpcode(display, "GLX")), GLX_GET_FB_CONFIGS};
+    closeTestDisplay(display);
+    expectEachFaultEndedOrWithstood(
+        *relay, {.kind = XFault::CUT}, 1, static_cast<std::uint32_t>(window - requests.begin()),
+        "kestrabel: lost the connection to the X server " + relay->display(),
+        [&](std::uint32_t request) { return request >= 2 && requests.at(request - 2) == getFbConfigs; });
+}
+
+// GLUT's connection given BadAlloc at each request of the window's set-up,
+// to its first frame, some of them inside GL calls: the window, or the
+// program's own line. A refused version query of the Generic Event
+// Extension, which libXext ignores, makes libXext crash inside Mesa's
+// first buffer swap (XShmAttach, XextFindDisplay).
+TEST_F(Relay, GlutsWindowSetUpRefusedAtEachRequestEndsWithTheProgramsOwnLine)
+{
+    RunningProgram program;
+    const std::vector<XRequest> requests = glutsRequestsToTheFirstFrame(*relay, program);
+    const auto window = std::find(requests.begin(), requests.end(), core(X_CreateColormap));
+    ASSERT_NE(window, requests.end()) << "no window made";
+    XDisplay* display = openTestDisplay(virtualDisplay->xServer().display);
+    const XRequest genericEventVersion{static_cast<std::uint8_t>(extensionOpcode(display, "Generic Event Extension")),
+                                       0};
+    closeTestDisplay(display);
+    expectEachFaultEndedOrWithstood(
+        *relay, {.kind = XFault::ERROR, .errorCode = BadAlloc},
+        static_cast<std::uint32_t>(window - requests.begin()) + 1, static_cast<std::uint32_t>(requests.size()),
+        "kestrabel: the X server " + relay->display() + " refused a request (",
+        [&](std::uint32_t request) { return requests.at(request - 1) == genericEventVersion; });
+}
+
 // A window manager that dies as GLUT starts leaves the root naming its
 // check window, gone, between two of GLUT's requests: here, as the
 // program's own first connection opens, after the box has looked.
