@@ -262,17 +262,45 @@ TEST_F(ProgramThroughRelay, BoxStalledAtItsTeardownHoldsOnlyItself)
     EXPECT_EQ(program.child.err, "");
 }
 
-// GLUT's connection, the program's own first: the requests it made in a
-// run answered No, up to its first frame.
-std::vector<XRequest> glutsRequestsToTheFirstFrame(XRelay& relay, RunningProgram& program)
+// The requests of GLUT's connection, the program's own first, in a run
+// answered No, up to its first frame; the window's set-up begins with a
+// colormap for it.
+struct GlutsRequests {
+    std::vector<XRequest> requests;
+    std::uint32_t beforeTheWindow = 0; // how many of them came before the window's set-up: glutInit's
+
+    // Whether the request-th of them, 1 the first, is the given one.
+    bool at(std::uint32_t request, const XRequest& which) const
+    {
+        return request >= 1 && request <= requests.size() && requests[request - 1] == which;
+    }
+};
+
+GlutsRequests glutsRequestsToTheFirstFrame(XRelay& relay)
 {
-    program = startProgram({}, {"DISPLAY=" + relay.display()});
+    RunningProgram program = startProgram({}, {"DISPLAY=" + relay.display()});
     EXPECT_TRUE(answerQuestion(program, XK_n) && waitForArmWindow(program)) << program.child.err;
     const std::vector<XConnection> connections = relay.connections();
     const auto gluts = std::find_if(connections.begin(), connections.end(),
                                     [](const XConnection& c) { return isTheProgramItself(c.client); });
     closeProgram(program);
-    return gluts != connections.end() ? gluts->requests : std::vector<XRequest>{};
+    GlutsRequests made;
+    if (gluts != connections.end()) {
+        made.requests = gluts->requests;
+        const auto window = std::find(made.requests.begin(), made.requests.end(), core(X_CreateColormap));
+        made.beforeTheWindow = static_cast<std::uint32_t>(window - made.requests.begin());
+    }
+    EXPECT_LT(made.beforeTheWindow, made.requests.size()) << "no window made";
+    return made;
+}
+
+// The request of the test server's extension of that name.
+XRequest extensionRequest(const char* extension, std::uint8_t minor)
+{
+    XDisplay* display = openTestDisplay(virtualDisplay->xServer().display);
+    const XRequest request{static_cast<std::uint8_t>(extensionOpcode(display, extension)), minor};
+    closeTestDisplay(display);
+    return request;
 }
 
 // Runs a start answered No with GLUT's connection faulted at each of the
@@ -345,17 +373,12 @@ constexpr std::uint8_t GLX_GET_FB_CONFIGS = 21;
 // but where Mesa crashes on the cut.
 TEST_F(Relay, GlutsConnectionCutInGlutInitEndsWithTheProgramsOwnLine)
 {
-    RunningProgram program;
-    const std::vector<XRequest> requests = glutsRequestsToTheFirstFrame(*relay, program);
-    const auto window = std::find(requests.begin(), requests.end(), core(X_CreateColormap));
-    ASSERT_NE(window, requests.end()) << "no window made";
-    XDisplay* display = openTestDisplay(virtualDisplay->xServer().display);
-    const XRequest getFbConfigs{static_cast<std::uint8_t>(extensionOpcode(display, "GLX")), GLX_GET_FB_CONFIGS};
-    closeTestDisplay(display);
-    expectEachFaultEndedOrWithstood(
-        *relay, {.kind = XFault::CUT}, 1, static_cast<std::uint32_t>(window - requests.begin()),
-        "kestrabel: lost the connection to the X server " + relay->display(),
-        [&](std::uint32_t request) { return request >= 2 && requests.at(request - 2) == getFbConfigs; });
+    const GlutsRequests gluts = glutsRequestsToTheFirstFrame(*relay);
+    ASSERT_FALSE(HasFailure());
+    const XRequest getFbConfigs = extensionRequest("GLX", GLX_GET_FB_CONFIGS);
+    expectEachFaultEndedOrWithstood(*relay, {.kind = XFault::CUT}, 1, gluts.beforeTheWindow,
+                                    "kestrabel: lost the connection to the X server " + relay->display(),
+                                    [&](std::uint32_t request) { return gluts.at(request - 1, getFbConfigs); });
 }
 
 // GLUT's connection given BadAlloc at each request of the window's set-up,
@@ -365,19 +388,13 @@ TEST_F(Relay, GlutsConnectionCutInGlutInitEndsWithTheProgramsOwnLine)
 // first buffer swap (XShmAttach, XextFindDisplay).
 TEST_F(Relay, GlutsWindowSetUpRefusedAtEachRequestEndsWithTheProgramsOwnLine)
 {
-    RunningProgram program;
-    const std::vector<XRequest> requests = glutsRequestsToTheFirstFrame(*relay, program);
-    const auto window = std::find(requests.begin(), requests.end(), core(X_CreateColormap));
-    ASSERT_NE(window, requests.end()) << "no window made";
-    XDisplay* display = openTestDisplay(virtualDisplay->xServer().display);
-    const XRequest genericEventVersion{static_cast<std::uint8_t>(extensionOpcode(display, "Generic Event Extension")),
-                                       0};
-    closeTestDisplay(display);
-    expectEachFaultEndedOrWithstood(
-        *relay, {.kind = XFault::ERROR, .errorCode = BadAlloc},
-        static_cast<std::uint32_t>(window - requests.begin()) + 1, static_cast<std::uint32_t>(requests.size()),
-        "kestrabel: the X server " + relay->display() + " refused a request (",
-        [&](std::uint32_t request) { return requests.at(request - 1) == genericEventVersion; });
+    const GlutsRequests gluts = glutsRequestsToTheFirstFrame(*relay);
+    ASSERT_FALSE(HasFailure());
+    const XRequest genericEventVersion = extensionRequest("Generic Event Extension", 0);
+    expectEachFaultEndedOrWithstood(*relay, {.kind = XFault::ERROR, .errorCode = BadAlloc}, gluts.beforeTheWindow + 1,
+                                    static_cast<std::uint32_t>(gluts.requests.size()),
+                                    "kestrabel: the X server " + relay->display() + " refused a request (",
+                                    [&](std::uint32_t request) { return gluts.at(request, genericEventVersion); });
 }
 
 // A window manager that dies as GLUT starts leaves the root naming its

@@ -1,5 +1,9 @@
 // SPDX-License-Identifier: MIT
-// A page gets no signals, and its full screen is the browser's to end.
+// Where no signal ends or stops the program from outside: Windows undoes a
+// process's full-screen display settings itself when the process ends,
+// however it ends (ChangeDisplaySettings with CDS_FULLSCREEN is temporary),
+// and has no job control; a page gets no signals, and its full screen is
+// the browser's to end.
 #include <cstdlib>
 
 #include "platform/signals.h"
@@ -13,6 +17,7 @@ int caughtEndingSignal()
     return 0;
 }
 
+// Never called, as no signal is caught.
 void endBySignal(int signalNumber)
 {
     std::_Exit(128 + signalNumber);
