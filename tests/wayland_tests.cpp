@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The program on Wayland desktops, through their rootless Xwayland: each
-// compositor run headless, anew for each test, with a 16:9 output.
+// compositor run headless, anew for each test, with a 16:9 output, and one
+// of them with a 5:4 output too, narrower than the game mode's 4:3.
+#include <algorithm>
 #include <cstdlib>
 
 #include <gtest/gtest.h>
@@ -12,35 +14,49 @@
 #include "support/wait.h"
 #include "support/wayland_desktop.h"
 
-void PrintTo(Compositor compositor, std::ostream* out)
+// A compositor and the size of its output.
+struct Desktop {
+    Compositor compositor;
+    int width = 1280, height = 720;
+};
+
+void PrintTo(const Desktop& desktop, std::ostream* out)
 {
-    *out << compositorName(compositor);
+    *out << compositorName(desktop.compositor) << " at " << desktop.width << "x" << desktop.height;
 }
 
 namespace {
-
-constexpr int OUTPUT_WIDTH = 1280;
-constexpr int OUTPUT_HEIGHT = 720;
 
 // Where the arm may lie in the 640x480 game mode's picture (x from the
 // left, y up from the bottom), whatever its pose but the thumb's, which
 // can leave it at the bottom...
 constexpr Box IN_GAME_MODE{130, 520, 0, 470};
-// ...and there enlarged to the output's height and centred: 960x720 from
-// x = 160, black at the sides.
-constexpr double SCALE = OUTPUT_HEIGHT / 480.0;
-constexpr int LEFT_OF_PICTURE = (OUTPUT_WIDTH - 640 * OUTPUT_HEIGHT / 480) / 2;
 
-class WaylandDesktops : public testing::TestWithParam<Compositor> {
+// ...and where that picture lies on the output: enlarged as far as the
+// output allows and centred, black at the sides of a wider output (960x720
+// from x = 160 on 1280x720) and above and below a narrower one (1280x960
+// from y = 32 on 1280x1024).
+struct Picture {
+    double scale;
+    int left, bottom;
+};
+
+Picture enlargedPicture(const Desktop& output)
+{
+    const double scale = std::min(output.width / 640.0, output.height / 480.0);
+    return {scale, static_cast<int>(output.width - 640 * scale) / 2, static_cast<int>(output.height - 480 * scale) / 2};
+}
+
+class WaylandDesktops : public testing::TestWithParam<Desktop> {
 protected:
     void SetUp() override
     {
-        const std::string unavailable = compositorUnavailable(GetParam());
+        const std::string unavailable = compositorUnavailable(GetParam().compositor);
         if (!unavailable.empty()) {
             failOrSkip("no Wayland compositor here: ", unavailable);
             return;
         }
-        desktop = startWaylandDesktop(GetParam(), OUTPUT_WIDTH, OUTPUT_HEIGHT);
+        desktop = startWaylandDesktop(GetParam().compositor, GetParam().width, GetParam().height);
         ASSERT_FALSE(desktop.xDisplay.empty())
             << "the compositor or its Xwayland did not start; see " << desktop.directory;
         setenv("DISPLAY", desktop.xDisplay.c_str(), 1);
@@ -67,7 +83,7 @@ protected:
         ASSERT_NE(program.window, 0UL) << program.child.err;
         ASSERT_TRUE(waitUntil([&] {
             const Geometry covers = windowGeometry(program.display, program.window);
-            return covers.width == OUTPUT_WIDTH && covers.height == OUTPUT_HEIGHT;
+            return covers.width == GetParam().width && covers.height == GetParam().height;
         })) << "the window does not cover the output";
         ASSERT_TRUE(waitForFirstFrame(program));
     }
@@ -90,10 +106,10 @@ TEST_P(WaylandDesktops, NoOpensTheWindow)
     ASSERT_TRUE(answerQuestion(program, XK_n)) << "no box with the focus";
     ASSERT_TRUE(waitForArmWindow(program)) << program.child.err;
     const Geometry window = windowGeometry(program.display, program.window);
-    if (GetParam() == Compositor::SWAY) {
+    if (GetParam().compositor == Compositor::SWAY) {
         // A tiling window manager, which gives the window a tile of the
         // output, never the whole of it.
-        EXPECT_TRUE(window.width < OUTPUT_WIDTH && window.height < OUTPUT_HEIGHT)
+        EXPECT_TRUE(window.width < GetParam().width && window.height < GetParam().height)
             << window.width << "x" << window.height;
     } else {
         EXPECT_EQ(std::make_pair(window.width, window.height), std::make_pair(350, 350));
@@ -102,19 +118,22 @@ TEST_P(WaylandDesktops, NoOpensTheWindow)
     EXPECT_EQ(compositorLog(desktop).find("Buggy client"), std::string::npos) << compositorLog(desktop);
 }
 
-// The game mode's picture enlarged to the output's height and centred;
-// the mode never changes, so nothing guards it; Esc ends as ever.
+// The game mode's picture enlarged as far as the output allows and
+// centred, nothing lit outside it; the mode never changes, so nothing
+// guards it; Esc ends as ever.
 TEST_P(WaylandDesktops, YesShowsTheGameModePictureEnlargedAndEscEnds)
 {
     ASSERT_NO_FATAL_FAILURE(enterFullScreen());
     EXPECT_EQ(childProcessOf(program.child.pid), 0) << "a guardian of a mode that never switches";
-    EXPECT_EQ(randrMode(program.display), std::make_pair(OUTPUT_WIDTH, OUTPUT_HEIGHT));
+    EXPECT_EQ(randrMode(program.display), std::make_pair(GetParam().width, GetParam().height));
     tapKey(program.display, XK_p);
     ASSERT_TRUE(redrawAfterInput(program));
-    const auto inPicture = [](const Box& arm) {
-        return !arm.empty() && arm.left >= LEFT_OF_PICTURE + IN_GAME_MODE.left * SCALE &&
-               arm.right <= LEFT_OF_PICTURE + IN_GAME_MODE.right * SCALE && arm.bottom <= 100 * SCALE &&
-               arm.top < IN_GAME_MODE.top * SCALE;
+    const Picture picture = enlargedPicture(GetParam());
+    const auto inPicture = [&picture](const Box& arm) {
+        return !arm.empty() && arm.left >= picture.left + IN_GAME_MODE.left * picture.scale &&
+               arm.right <= picture.left + IN_GAME_MODE.right * picture.scale && arm.bottom >= picture.bottom &&
+               arm.bottom <= picture.bottom + 100 * picture.scale &&
+               arm.top < picture.bottom + IN_GAME_MODE.top * picture.scale;
     };
     Box arm;
     // The compositor may show the frame a little later.
@@ -135,13 +154,20 @@ TEST_P(WaylandDesktops, SigkillInFullScreenLeavesTheDesktopAsItWas)
     kill(program.child.pid, SIGKILL);
     ASSERT_NE(waitChild(program.child), -1) << "still running";
     EXPECT_TRUE(waitUntilGone(program.display, WINDOW_TITLE));
-    EXPECT_EQ(randrMode(program.display), std::make_pair(OUTPUT_WIDTH, OUTPUT_HEIGHT));
+    EXPECT_EQ(randrMode(program.display), std::make_pair(GetParam().width, GetParam().height));
+}
+
+std::string compositorOf(const testing::TestParamInfo<Desktop>& desktop)
+{
+    return compositorName(desktop.param.compositor);
 }
 
 INSTANTIATE_TEST_SUITE_P(Compositors, WaylandDesktops,
-                         testing::Values(Compositor::MUTTER, Compositor::SWAY, Compositor::WESTON, Compositor::KWIN),
-                         [](const testing::TestParamInfo<Compositor>& compositor) {
-                             return std::string(compositorName(compositor.param));
-                         });
+                         testing::Values(Desktop{Compositor::MUTTER}, Desktop{Compositor::SWAY},
+                                         Desktop{Compositor::WESTON}, Desktop{Compositor::KWIN}),
+                         compositorOf);
+
+INSTANTIATE_TEST_SUITE_P(FiveToFour, WaylandDesktops, testing::Values(Desktop{Compositor::MUTTER, 1280, 1024}),
+                         compositorOf);
 
 } // namespace
