@@ -24,20 +24,6 @@
     notice.hidden = false;
   }
 
-  // Whether the browser can draw with WebGL, asked of a canvas of its own,
-  // whose context is let go at once.
-  function hasWebGL() {
-    const context = document.createElement("canvas").getContext("webgl");
-    if (!context) {
-      return false;
-    }
-    const loseContext = context.getExtension("WEBGL_lose_context");
-    if (loseContext) {
-      loseContext.loseContext();
-    }
-    return true;
-  }
-
   // A page opened as a file cannot fetch its program's module.
   if (location.protocol === "file:") {
     const folder = decodeURIComponent(location.pathname.replace(/\/[^/]*$/, "/"));
@@ -46,19 +32,14 @@
           " and open ", { code: "http://localhost:8000/" }, "."]);
     return;
   }
-  if (!hasWebGL()) {
-    tell(["This browser has no WebGL, which Kestrabel draws with. Try another browser, or turn on " +
-          "hardware acceleration (WebGL) in this one's settings."]);
-    return;
-  }
-
   function show(text) {
     consoleText.textContent += text + "\n";
     consoleText.scrollTop = consoleText.scrollHeight;
   }
 
-  // The program loads while the question waits for its answer.
-  const program = createKestrabel({
+  // The program loads while the question waits for its answer, and from
+  // here on, while the page finds out whether it can run.
+  const moduleSettings = {
     canvas: canvas,
     print: function (text) {
       console.log(text);
@@ -84,7 +65,20 @@
       }
       document.getElementById("again").hidden = false;
     }
-  });
+  };
+  const program = createKestrabel(moduleSettings);
+
+  // The program's GL context, made here, which tells whether the browser
+  // has WebGL before anything is asked, and handed to the program, which
+  // then makes none: as GLUT makes it for the program's display mode, RGB
+  // with a depth buffer and no multisampling.
+  const context = canvas.getContext("webgl", { alpha: false, depth: true, stencil: false, antialias: false });
+  moduleSettings.preinitializedWebGLContext = context;
+  if (!context) {
+    tell(["This browser has no WebGL, which Kestrabel draws with. Try another browser, or turn on " +
+          "hardware acceleration (WebGL) in this one's settings."]);
+    return;
+  }
 
   // The program's exit unwinds through the key handler that called it:
   // the end of the program, not an error of the page's.
