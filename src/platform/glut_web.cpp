@@ -68,6 +68,7 @@ bool canvasFullScreenEnded()
 
 extern "C" {
 
+// Called by requestCanvasFullScreen when the browser refuses.
 EMSCRIPTEN_KEEPALIVE void noteFullScreenRefused()
 {
     fullScreenEnded = true;
