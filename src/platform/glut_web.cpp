@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
 #include <GL/freeglut.h>
 
@@ -18,29 +19,29 @@ int modeHeight = 480;
 int modeDepth = 16;
 bool inGameMode;
 
-// The page's document and canvas, as Emscripten's GLUT knows them.
-// JavaScript bodies, which neither the C++ checks nor clang-format read.
+// Whether the canvas's full screen, which game mode asked for, was refused
+// or has been left.
+bool fullScreenEnded;
+
+// Asks the browser to show the canvas full screen. Emscripten's own request
+// drops the browser's promise, the one thing that tells a refusal, which
+// would then also be a page error; so the page's GLUT asks itself.
+// A JavaScript body, which neither the C++ checks nor clang-format read.
 // clang-format off
-// NOLINTBEGIN
-EM_JS(int, fullScreenAllowed, (), { return document.fullscreenEnabled ? 1 : 0; });
-// The full screen asked for is "asked", then "shown" or, refused or left,
-// "ended".
-EM_JS(void, showCanvasFullScreen, (), {
-    Module.fullScreen = "asked";
-    document.addEventListener(
-        "fullscreenchange",
-        function() { Module.fullScreen = document.fullscreenElement == Module.canvas ? "shown" : "ended"; });
-    Module.canvas.requestFullscreen().catch(function() { Module.fullScreen = "ended"; });
+// NOLINTNEXTLINE
+EM_JS(void, requestCanvasFullScreen, (), {
+    Module.canvas.requestFullscreen().catch(function() { _noteFullScreenRefused(); });
 });
-EM_JS(int, fullScreenEnded, (), { return Module.fullScreen == "ended" ? 1 : 0; });
-EM_JS(void, leaveFullScreen, (), {
-    if (document.fullscreenElement) {
-        document.exitFullscreen();
-    }
-});
-EM_JS(void, setPageTitle, (const char* title), { document.title = UTF8ToString(title); });
-// NOLINTEND
 // clang-format on
+
+EM_BOOL noteFullScreenChange(int /*eventType*/, const EmscriptenFullscreenChangeEvent* change, void* /*userData*/)
+{
+    // The canvas is all that the page ever shows full screen.
+    if (change->isFullscreen == 0) {
+        fullScreenEnded = true;
+    }
+    return EM_FALSE;
+}
 
 // One face of the cube as a loop of its four corners; the axis is the one
 // the face is across, the side which of its two faces.
@@ -62,10 +63,16 @@ void cubeFace(int axis, GLfloat side, GLfloat half)
 
 bool canvasFullScreenEnded()
 {
-    return fullScreenEnded() != 0;
+    return fullScreenEnded;
 }
 
 extern "C" {
+
+// Called by requestCanvasFullScreen when the browser refuses.
+EMSCRIPTEN_KEEPALIVE void noteFullScreenRefused()
+{
+    fullScreenEnded = true;
+}
 
 void glutWireCube(GLdouble size)
 {
@@ -78,7 +85,7 @@ void glutWireCube(GLdouble size)
 
 void glutSetWindowTitle(const char* title)
 {
-    setPageTitle(title);
+    emscripten_set_window_title(title);
 }
 
 // A page's canvas has no window manager to close it.
@@ -94,8 +101,12 @@ int glutGameModeGet(GLenum query)
     switch (query) {
     case GLUT_GAME_MODE_ACTIVE:
         return inGameMode ? 1 : 0;
-    case GLUT_GAME_MODE_POSSIBLE:
-        return fullScreenAllowed();
+    case GLUT_GAME_MODE_POSSIBLE: {
+        // Not where the page may not show anything full screen, as in a
+        // frame that the Permissions Policy keeps from it.
+        EmscriptenFullscreenChangeEvent status;
+        return emscripten_get_fullscreen_status(&status) == EMSCRIPTEN_RESULT_SUCCESS ? 1 : 0;
+    }
     case GLUT_GAME_MODE_WIDTH:
         return modeWidth;
     case GLUT_GAME_MODE_HEIGHT:
@@ -111,14 +122,15 @@ int glutEnterGameMode()
 {
     glutInitWindowSize(modeWidth, modeHeight);
     const int window = glutCreateWindow("Kestrabel");
-    showCanvasFullScreen();
+    emscripten_set_fullscreenchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, noteFullScreenChange);
+    requestCanvasFullScreen();
     inGameMode = true;
     return window;
 }
 
 void glutLeaveGameMode()
 {
-    leaveFullScreen();
+    emscripten_exit_fullscreen();
     inGameMode = false;
 }
 

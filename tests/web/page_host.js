@@ -8,14 +8,25 @@ const http = require("http");
 const path = require("path");
 const puppeteer = require("puppeteer-core");
 
-const TYPES = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm" };
+const TYPES = {
+  ".html": "text/html",
+  ".js": "text/javascript",
+  ".css": "text/css",
+  ".svg": "image/svg+xml",
+  ".wasm": "application/wasm",
+};
 
-// Serves the files of the directory root; resolves to the listening server.
-function serve(root) {
+// The policy that a careful static host sends with every file.
+const STRICT_POLICY = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'; img-src 'self' data:";
+
+// Serves the files of the directory root, with the further headers if
+// given; resolves to the listening server.
+function serve(root, headers = {}) {
   const server = http.createServer((request, response) => {
     const file = path.join(root, request.url === "/" ? "index.html" : path.normalize(request.url));
     fs.readFile(file, (error, data) => {
-      response.writeHead(error ? 404 : 200, { "Content-Type": TYPES[path.extname(file)] || "text/plain" });
+      response.writeHead(error ? 404 : 200,
+                         { "Content-Type": TYPES[path.extname(file)] || "text/plain", ...headers });
       response.end(error ? "" : data);
     });
   });
@@ -36,4 +47,4 @@ function launchChromium(switches = []) {
   });
 }
 
-module.exports = { serve, pageAddress, launchChromium };
+module.exports = { STRICT_POLICY, serve, pageAddress, launchChromium };
