@@ -104,15 +104,15 @@ const char* enterGameMode()
     const int screen = DefaultScreen(display);
     {
         ErrorTrap trap(display);
-        desktopNoted = noteDesktopMode(display, screen, desktop);
-        desktopNoted = !trap.caught() && desktopNoted;
+        const bool noted = noteDesktopMode(display, screen, desktop);
+        desktopNoted = !trap.caught() && noted;
     }
     if (!grabInput(display, RootWindow(display, screen))) {
         return "another program holds the pointer or the keyboard";
     }
     glutEnterGameMode();
     if (glXGetCurrentDisplay() != display) {
-        leaveGameMode();
+        glutLeaveGameMode();
         return "GLUT's game mode runs on another X connection than the one that took the input";
     }
     return nullptr;
