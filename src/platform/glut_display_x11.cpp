@@ -22,6 +22,6 @@ Display* glutDisplay()
     if (version < FIRST_FREEGLUT_3 || version >= FIRST_FREEGLUT_4) {
         return nullptr;
     }
-    auto* const displayState = static_cast<Display* const*>(dlsym(RTLD_DEFAULT, "fgDisplay"));
+    const auto* const displayState = static_cast<Display* const*>(dlsym(RTLD_DEFAULT, "fgDisplay"));
     return displayState != nullptr ? *displayState : nullptr;
 }

@@ -59,7 +59,7 @@ bool wholeLibrary(const char* path)
     ElfW(Ehdr) header{};
     bool whole = fstat(fd, &file) == 0 && readAt(fd, &header, sizeof header, 0) &&
                  std::memcmp(header.e_ident, ELFMAG, SELFMAG) == 0 && header.e_phentsize == sizeof(ElfW(Phdr));
-    off_t needed = static_cast<off_t>(sizeof header);
+    auto needed = static_cast<off_t>(sizeof header);
     for (int i = 0; whole && i < header.e_phnum; ++i) {
         ElfW(Phdr) segment{};
         const auto at = static_cast<off_t>(header.e_phoff + static_cast<ElfW(Off)>(i) * sizeof segment);
