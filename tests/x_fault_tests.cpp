@@ -317,18 +317,24 @@ void expectEachFaultEndedOrWithstood(XRelay& relay, XFault fault, std::uint32_t 
         fault.request = request;
         relay.faultNextConnection(isTheProgramItself, fault);
         RunningProgram program = startProgram({}, {"DISPLAY=" + relay.display()});
-        const bool asked = waitForWindow(program.display, QUESTION_TITLE, 5000) != 0;
-        if (asked) {
-            tapKey(program.display, XK_n);
-        }
+        // The box is answered once it has the focus, unless the program
+        // ends first, which takes the box away.
+        bool answered = false;
         XWindow window = 0;
         int status = -1;
-        ASSERT_TRUE(waitUntil([&] {
-            window = findWindow(program.display, WINDOW_TITLE);
-            status = waitChild(program.child, 0);
-            return window != 0 || status != -1;
-        })) << "neither a window nor an end: "
-            << program.child.err;
+        const bool shown = waitUntil(
+            [&] {
+                const XWindow box = answered ? 0 : findWindow(program.display, QUESTION_TITLE);
+                if (box != 0 && waitForFocus(program.display, box, 100)) {
+                    tapKey(program.display, XK_n);
+                    answered = true;
+                }
+                window = findWindow(program.display, WINDOW_TITLE);
+                status = waitChild(program.child, 0);
+                return window != 0 || status != -1;
+            },
+            20000);
+        ASSERT_TRUE(shown) << "neither a window nor an end: " << program.child.err;
         if (status == -1) {
             // Drawn, or not where Mesa cannot put its picture: Esc ends it
             // either way, unless a later refusal has.
