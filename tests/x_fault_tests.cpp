@@ -346,7 +346,8 @@ void expectEachFaultEndedOrWithstood(XRelay& relay, XFault fault, std::uint32_t 
             status = waitChild(program.child);
         }
         if (driverCrashes && driverCrashes(request)) {
-            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV) << "wait status " << status;
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV)
+                << "wait status " << status << ", " << program.child.err;
         } else {
             EXPECT_EQ(exitCode(status), 1) << "wait status " << status << ", " << program.child.err;
             // An end by Esc prints the credits; any other says why: Xlib
