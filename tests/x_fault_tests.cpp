@@ -303,6 +303,20 @@ XRequest extensionRequest(const char* extension, std::uint8_t minor)
     return request;
 }
 
+// Whether the program ended by the crash of a library of its: SIGSEGV, or
+// under the sanitizers their report of the library's memory error, with
+// the exit status that tests/CMakeLists.txt gives them.
+bool endedByTheLibrariesCrash(int status, [[maybe_unused]] const std::string& err)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr int SANITIZER_EXIT_CODE = 86;
+    if (exitCode(status) == SANITIZER_EXIT_CODE && err.find("ERROR: AddressSanitizer") != std::string::npos) {
+        return true;
+    }
+#endif
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV;
+}
+
 // Runs a start answered No with GLUT's connection faulted at each of the
 // requests from first to last, 1 its first: the program opens its window
 // or ends with status 1 and its own line, or GLUT's, never with Xlib's
@@ -346,7 +360,7 @@ void expectEachFaultEndedOrWithstood(XRelay& relay, XFault fault, std::uint32_t 
             status = waitChild(program.child);
         }
         if (driverCrashes && driverCrashes(request)) {
-            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV)
+            EXPECT_TRUE(endedByTheLibrariesCrash(status, program.child.err))
                 << "wait status " << status << ", " << program.child.err;
         } else {
             EXPECT_EQ(exitCode(status), 1) << "wait status " << status << ", " << program.child.err;
