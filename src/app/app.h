@@ -16,7 +16,8 @@ void startAsking(int argc, char** argv);
 // until the program ends. Called by name where it is loaded as a library.
 extern "C" int runProgram(int argc, char** argv);
 
-// The surface the picture is on.
+// The surface the picture is on; only the full-screen choice and the ways
+// out of full screen change it.
 enum class Surface {
     ASKING,             // none yet: the question is being answered
     WINDOW,             // the 350x350 window
@@ -33,7 +34,7 @@ Surface shownSurface();
 void chooseFullScreen();
 
 // Reshape callback of the full-screen window: the view of the 640x480
-// game mode, enlarged to the window's height and centred.
+// game mode, enlarged as far as the window allows and centred.
 void setupFullScreenView(int windowWidth, int windowHeight);
 
 // Leaves full screen: game mode gives the desktop its video mode back.
