@@ -36,7 +36,7 @@ install_missing() {
         fi
         sudo=(sudo)
     fi
-    echo "==> installing ${missing[*]}"
+    echo "==> installing ${missing[*]}" | fold -s -w 80
     # Waits for another apt or dpkg that holds the lock, as on a shared
     # machine, instead of failing at once.
     local wait_for_lock=(-o DPkg::Lock::Timeout=600)
