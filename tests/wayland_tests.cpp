@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: MIT
 // The program on Wayland desktops, through their rootless Xwayland: each
 // compositor run headless, anew for each test, with a 16:9 output.
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <unistd.h>
 
 #include "support/running_program.h"
 #include "support/unavailable.h"
@@ -41,8 +44,8 @@ protected:
             return;
         }
         desktop = startWaylandDesktop(GetParam(), OUTPUT_WIDTH, OUTPUT_HEIGHT);
-        ASSERT_FALSE(desktop.xDisplay.empty())
-            << "the compositor or its Xwayland did not start; see " << desktop.directory;
+        ASSERT_FALSE(desktop.xDisplay.empty()) << "the compositor or its Xwayland did not start; it said:\n"
+                                               << compositorLog(desktop);
         setenv("DISPLAY", desktop.xDisplay.c_str(), 1);
     }
 
@@ -138,10 +141,54 @@ TEST_P(WaylandDesktops, SigkillInFullScreenLeavesTheDesktopAsItWas)
     EXPECT_EQ(randrMode(program.display), std::make_pair(OUTPUT_WIDTH, OUTPUT_HEIGHT));
 }
 
-INSTANTIATE_TEST_SUITE_P(Compositors, WaylandDesktops,
-                         testing::Values(Compositor::MUTTER, Compositor::SWAY, Compositor::WESTON, Compositor::KWIN),
-                         [](const testing::TestParamInfo<Compositor>& compositor) {
-                             return std::string(compositorName(compositor.param));
-                         });
+const auto COMPOSITORS = testing::Values(Compositor::MUTTER, Compositor::SWAY, Compositor::WESTON, Compositor::KWIN);
+
+std::string caseName(const testing::TestParamInfo<Compositor>& compositor)
+{
+    return compositorName(compositor.param);
+}
+
+INSTANTIATE_TEST_SUITE_P(Compositors, WaylandDesktops, COMPOSITORS, caseName);
+
+// Other X servers on the machine take display numbers from :0 up, as those
+// started with -displayfd do. Here forty of them are started first, taking
+// :0 to :32, which are all that sway offers its Xwayland, and more: in a
+// mount and network namespace of this test's own, with a /tmp of its own,
+// so that they take no number from anyone else on the machine.
+class WaylandDesktopsAmongOtherXServers : public WaylandDesktops {
+protected:
+    void SetUp() override
+    {
+        if (geteuid() != 0) {
+            failOrSkip("no Wayland compositor here: ", "the namespace of the test's own needs root");
+            return;
+        }
+        ASSERT_TRUE(isolateDisplays()) << std::strerror(errno);
+        for (int i = 0; i < 40; ++i) {
+            others.push_back(startXServer({"Xvfb", "-screen", "0", "64x64x24", "-nolisten", "tcp", "-noreset"}));
+            ASSERT_FALSE(others.back().display.empty()) << "another X server did not start";
+        }
+        WaylandDesktops::SetUp();
+    }
+
+    void TearDown() override
+    {
+        WaylandDesktops::TearDown();
+        for (XServer& other : others) {
+            stopXServer(other);
+        }
+    }
+
+    std::vector<XServer> others;
+};
+
+TEST_P(WaylandDesktopsAmongOtherXServers, StartAndGiveYesFullScreen)
+{
+    ASSERT_NO_FATAL_FAILURE(enterFullScreen());
+    tapKey(program.display, XK_Escape);
+    EXPECT_EQ(exitCode(waitChild(program.child)), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Compositors, WaylandDesktopsAmongOtherXServers, COMPOSITORS, caseName);
 
 } // namespace
