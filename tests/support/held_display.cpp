@@ -22,12 +22,12 @@ constexpr int LAST_NUMBER = 999;
 
 std::string lockPath(int number)
 {
-    return "/tmp/.X" + std::to_string(number) + "-lock";
+    return std::string("/tmp/.X").append(std::to_string(number)).append("-lock");
 }
 
 std::string socketPath(int number)
 {
-    return "/tmp/.X11-unix/X" + std::to_string(number);
+    return std::string("/tmp/.X11-unix/X").append(std::to_string(number));
 }
 
 // Whether the lock file names a process that runs.
@@ -62,14 +62,16 @@ bool takeLock(int number)
     return false;
 }
 
-// A listening socket at the address: abstract where it starts with a NUL.
-int listenAt(const std::string& address)
+// A listening socket at the path, or at the abstract name made of it.
+int listenAt(const std::string& path, bool abstract)
 {
     sockaddr_un name{};
     name.sun_family = AF_UNIX;
-    std::memcpy(name.sun_path, address.data(), address.size());
+    // An abstract name starts with a NUL.
+    const std::size_t start = abstract ? 1 : 0;
+    std::memcpy(name.sun_path + start, path.data(), path.size());
     const int listening = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + address.size());
+    const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + start + path.size());
     if (listening < 0 || bind(listening, reinterpret_cast<const sockaddr*>(&name), length) != 0 ||
         listen(listening, SOMAXCONN) != 0) {
         if (listening >= 0) {
@@ -92,14 +94,15 @@ HeldDisplay holdDisplay()
             continue;
         }
         HeldDisplay held;
-        held.display = ":" + std::to_string(number);
+        // Appended: GCC 12 warns of a literal + a temporary string (-Wrestrict).
+        held.display = std::string(":").append(std::to_string(number));
         const std::string path = socketPath(number);
-        held.sockets[0] = listenAt(std::string(1, '\0') + path);
+        held.sockets[0] = listenAt(path, true);
         if (held.sockets[0] >= 0) {
             // A file left by a server that has gone: the lock is this
             // process's now.
             unlink(path.c_str());
-            held.sockets[1] = listenAt(path);
+            held.sockets[1] = listenAt(path, false);
         }
         if (held.sockets[0] >= 0 && held.sockets[1] >= 0) {
             // Any user's clients may connect, as to an X server's.
