@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
@@ -131,7 +132,7 @@ pid_t startCompositor(const WaylandDesktop& desktop, const std::vector<std::stri
         dup2(log, STDERR_FILENO);
         int keptFds = 3;
         if (!desktop.held.display.empty()) {
-            if (!isolateDisplays(desktop.directory)) {
+            if (!isolateDisplays()) {
                 std::perror("cannot isolate the compositor");
                 _exit(127);
             }
@@ -335,19 +336,43 @@ std::optional<Image> hostPicture(const WaylandDesktop& desktop)
 
 } // namespace
 
-bool isolateDisplays(const std::string& kept)
+bool isolateDisplays()
 {
     if (unshare(CLONE_NEWNS | CLONE_NEWNET) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
         return false;
     }
     // Opened in the new namespace, whose mounts it can be bound from.
-    const int keptFd = kept.empty() ? -1 : open(kept.c_str(), O_PATH | O_DIRECTORY);
+    const int oldTmp = open("/tmp", O_PATH | O_DIRECTORY);
+    DIR* listing = opendir("/tmp");
+    if (oldTmp < 0 || listing == nullptr) {
+        return false;
+    }
+    std::vector<std::pair<std::string, bool>> entries; // each name, and whether it is a folder
+    while (const dirent* entry = readdir(listing)) {
+        const std::string name = entry->d_name;
+        const bool xServers = name == ".X11-unix" || (name.starts_with(".X") && name.ends_with("-lock"));
+        struct stat information {};
+        if (name != "." && name != ".." && !xServers && lstat(("/tmp/" + name).c_str(), &information) == 0) {
+            entries.emplace_back(name, S_ISDIR(information.st_mode));
+        }
+    }
+    closedir(listing);
     if (mount("tmpfs", "/tmp", "tmpfs", 0, "mode=1777") != 0) {
         return false;
     }
-    const std::string keptPath = "/proc/self/fd/" + std::to_string(keptFd);
-    return kept.empty() || (keptFd >= 0 && mkdir(kept.c_str(), 0755) == 0 &&
-                            mount(keptPath.c_str(), kept.c_str(), nullptr, MS_BIND, nullptr) == 0);
+    // All else in /tmp is seen as before: a build tree there, what the
+    // tests have made. Sockets and links may stay behind; folders may not.
+    bool foldersKept = true;
+    for (const auto& [name, folder] : entries) {
+        const std::string place = "/tmp/" + name;
+        const std::string from = "/proc/self/fd/" + std::to_string(oldTmp) + "/" + name;
+        const bool made =
+            folder ? mkdir(place.c_str(), 0700) == 0 : close(open(place.c_str(), O_CREAT | O_WRONLY, 0600)) == 0;
+        const bool bound = made && mount(from.c_str(), place.c_str(), nullptr, MS_BIND | MS_REC, nullptr) == 0;
+        foldersKept = foldersKept && (bound || !folder);
+    }
+    close(oldTmp);
+    return foldersKept;
 }
 
 const char* compositorName(Compositor compositor)

@@ -34,11 +34,11 @@ const char* compositorName(Compositor compositor);
 std::string compositorUnavailable(Compositor compositor);
 
 // Gives this process a mount and a network namespace of its own (as root),
-// with a /tmp of its own, empty but for the directory kept where one is
-// named: every display number is free there, whatever X servers run on
-// the machine, and the servers started there take none from them. Returns
-// whether it could.
-bool isolateDisplays(const std::string& kept = {});
+// with a /tmp of its own that holds all that /tmp held but the X servers'
+// locks and sockets: every display number is free there, whatever X servers
+// run on the machine, and the servers started there take none from them.
+// Returns whether it could.
+bool isolateDisplays();
 
 // Starts the compositor with one output of the given size and waits until
 // its Xwayland takes clients.
