@@ -361,7 +361,8 @@ bool isolateDisplays()
         return false;
     }
     // All else in /tmp is seen as before: a build tree there, what the
-    // tests have made. Sockets and links may stay behind; folders may not.
+    // tests have made. Sockets and links may stay behind, and what others
+    // removed meanwhile; other folders may not.
     bool foldersKept = true;
     for (const auto& [name, folder] : entries) {
         const std::string place = "/tmp/" + name;
@@ -369,7 +370,7 @@ bool isolateDisplays()
         const bool made =
             folder ? mkdir(place.c_str(), 0700) == 0 : close(open(place.c_str(), O_CREAT | O_WRONLY, 0600)) == 0;
         const bool bound = made && mount(from.c_str(), place.c_str(), nullptr, MS_BIND | MS_REC, nullptr) == 0;
-        foldersKept = foldersKept && (bound || !folder);
+        foldersKept = foldersKept && (bound || !folder || errno == ENOENT);
     }
     close(oldTmp);
     return foldersKept;
