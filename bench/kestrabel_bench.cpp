@@ -130,12 +130,28 @@ class Collector : public benchmark::ConsoleReporter {
 public:
     Collector() : ConsoleReporter(OO_Tabular) {} // no colours: the output goes into logs
 
+    // One line of context instead of the library's own, which warns on
+    // standard error that the library was built as DEBUG, as Debian's is:
+    // the loop that times each benchmark is a template of its header,
+    // compiled here with this program's flags.
+    bool ReportContext(const Context& context) override
+    {
+        name_field_width_ = context.name_field_width;
+        printed_header_ = false;
+        const std::vector<double>& load = context.cpu_info.load_avg;
+        std::printf("%d cores, load average %.2f\n", context.cpu_info.num_cpus, load.empty() ? 0.0 : load[0]);
+        return true;
+    }
+
+    // A brief run's times show in the table of figures alone.
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs) {
             times[run.benchmark_name()] = run.GetAdjustedRealTime();
         }
-        ConsoleReporter::ReportRuns(runs);
+        if (!quick) {
+            ConsoleReporter::ReportRuns(runs);
+        }
     }
 
     std::map<std::string, double> times;
@@ -268,6 +284,7 @@ struct StartUp {
     double xftFloor = -1.0;            // the same, opening an Xft font first and drawing a line
     double xmessageToBox = -1.0;       // xmessage under LANG=C: exec to its box mapped
     double glutToFrame = -1.0;         // a bare GLUT program: exec to its first frame
+    double runScriptToBox = -1.0;      // ./scripts/run with nothing to build: exec to the box mapped with the focus
 };
 
 // A quick person's reaction to a box that has just appeared.
@@ -296,14 +313,15 @@ std::pair<double, double> startKestrabel(XDisplay* display, int answerAfterMs)
     return times;
 }
 
-// Exec to the window with the title mapped, in ms.
+// Exec to the window with the title mapped, and with withFocus also
+// focused, in ms; within timeoutMs.
 double execToMapped(const std::string& title, const std::vector<std::string>& argv,
-                    const std::vector<std::string>& environment = {})
+                    const std::vector<std::string>& environment = {}, bool withFocus = false, int timeoutMs = 10000)
 {
     StartWatch* watch = startWatching();
     ChildProcess program = startChild(argv, environment);
     const auto start = program.executed;
-    const double ms = millisecondsBetween(start, whenShown(watch, title, false));
+    const double ms = millisecondsBetween(start, whenShown(watch, title, withFocus, timeoutMs));
     stopChild(program);
     stopWatching(watch);
     return ms;
@@ -334,15 +352,19 @@ void startBareGlut(StartUp& times)
     stopWatching(watch);
 }
 
-// The start-ups in turn, round after round.
+// The start-ups in turn, round after round. ./scripts/run goes once first,
+// untimed, to leave the stamp of a build by which it knows that nothing
+// is left to build.
 std::vector<StartUp> startUps()
 {
     XDisplay* display = openTestDisplay();
+    execToMapped(QUESTION_TITLE, {RUN_SCRIPT_PATH}, {}, true, 120000);
     std::vector<StartUp> rounds(quick ? 1 : 41);
     for (std::size_t round = 0; round < rounds.size(); ++round) {
         StartUp& times = rounds[round];
         for (const std::string& which :
-             inRoundOrder({"kestrabel", "kestrabel-later", "floors", "xmessage", "glut"}, static_cast<int>(round))) {
+             inRoundOrder({"kestrabel", "kestrabel-later", "floors", "xmessage", "glut", "run-script"},
+                          static_cast<int>(round))) {
             if (which == "kestrabel") {
                 std::tie(times.toBox, times.answerAtOnceToFrame) = startKestrabel(display, 0);
                 if (times.toBox >= 0.0 && times.answerAtOnceToFrame >= 0.0) {
@@ -354,6 +376,8 @@ std::vector<StartUp> startUps()
                 startFloors(times);
             } else if (which == "xmessage") {
                 startXmessage(times);
+            } else if (which == "run-script") {
+                times.runScriptToBox = execToMapped(QUESTION_TITLE, {RUN_SCRIPT_PATH}, {}, true);
             } else {
                 startBareGlut(times);
             }
@@ -455,26 +479,70 @@ std::string format(const char* pattern, double value)
     return text;
 }
 
-// The median by the pattern, then the range: "62.0 ms [55.1-70.3]".
+// The median by the pattern, then the range: "62.0 ms [55.1-70.3]"; a
+// single round's figure alone.
 std::string spreadText(const char* pattern, const Spread& spread)
 {
     if (spread.median < 0.0) {
         return "missed";
     }
+    if (spread.min == spread.max) {
+        return format(pattern, spread.median);
+    }
     return format(pattern, spread.median) + format(" [%.3g", spread.min) + format("-%.3g]", spread.max);
 }
 
-// Marks each figure outside its budget: missed where the budgets are
-// checked, outside but not checked where they are not.
-void printTable(const std::vector<Row>& rows, bool checked)
+// The table for the README, each figure outside its budget marked.
+void printTable(const std::vector<Row>& rows)
 {
     std::printf("\n| figure | measured | budget |\n|---|---|---|\n");
     for (const Row& row : rows) {
-        const char* mark = "";
-        if (!row.holds) {
-            mark = checked ? " **missed**" : " *outside, not checked*";
+        std::printf("| %s | %s | %s%s |\n", row.figure.c_str(), row.measured.c_str(), row.budget.c_str(),
+                    row.holds ? "" : " **missed**");
+    }
+}
+
+// The columns that UTF-8 text takes: "µ" is two bytes and one column.
+std::size_t columnsOf(const std::string& text)
+{
+    return static_cast<std::size_t>(
+        std::count_if(text.begin(), text.end(), [](char byte) { return (byte & 0xC0) != 0x80; }));
+}
+
+// Prints the text in lines of at most 80 columns, broken between words,
+// each line after the indent.
+void printWrapped(const std::string& text, const std::string& indent)
+{
+    constexpr std::size_t WIDTH = 80;
+    std::string line;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = std::min(text.find(' ', start), text.size());
+        const std::string word = text.substr(start, end - start);
+        if (!line.empty() && columnsOf(indent + line) + 1 + columnsOf(word) > WIDTH) {
+            std::printf("%s%s\n", indent.c_str(), line.c_str());
+            line.clear();
         }
-        std::printf("| %s | %s | %s%s |\n", row.figure.c_str(), row.measured.c_str(), row.budget.c_str(), mark);
+        line += (line.empty() ? "" : " ") + word;
+        start = end + 1;
+    }
+    std::printf("%s%s\n", indent.c_str(), line.c_str());
+}
+
+// A brief run's figures, each under its name: they show that every
+// benchmark runs, but one round is too rough to hold against a budget or
+// to compare two programs by.
+void printBriefFigures(const std::vector<Row>& rows)
+{
+    std::printf("\n");
+    printWrapped("Each benchmark ran once, briefly, to show that it works. One round is too rough for its figures "
+                 "to mean much: two programs' frame rates or start-ups measured side by side may differ several "
+                 "times over under load. ./scripts/bench measures them over 41 rounds and judges the budgets.",
+                 "");
+    for (const Row& row : rows) {
+        std::printf("\n");
+        printWrapped(row.figure, "");
+        printWrapped(row.measured, "    ");
     }
 }
 
@@ -576,6 +644,14 @@ int main(int argc, char** argv)
                     spreadText("%.1f ms", spreadOf(starts, [](const StartUp& s) { return s.answerAtOnceToFrame; })) +
                         "; " + spreadText("%.1f ms", spreadOf(starts, [](const StartUp& s) { return s.execToFrame; })),
                     "none, for information"});
+    const Spread throughScript = spreadOfField(&StartUp::runScriptToBox);
+    const bool scriptMeasured = throughScript.median >= 0.0 && box.median >= 0.0;
+    const double scriptAdds = throughScript.median - box.median;
+    rows.push_back({"start-up: `./scripts/run` with nothing to build, exec to the box mapped with the focus, "
+                    "against the program's own",
+                    (scriptMeasured ? format("%+.1f ms of the medians; ", scriptAdds) : "missed; ") +
+                        median(&StartUp::runScriptToBox) + " / " + median(&StartUp::toBox),
+                    "at most 100 ms more", scriptMeasured && scriptAdds <= 100.0});
     rows.push_back({"start-up: bare GLUT program, exec to its first frame",
                     spreadText("%.1f ms", spreadOf(starts, [](const StartUp& s) { return s.glutToFrame; })),
                     "none, for information"});
@@ -604,11 +680,10 @@ int main(int argc, char** argv)
 
     stopXServer(server);
     if (quick) {
-        // Brief runs show that everything works; their figures are too
-        // rough to hold against the budgets.
-        std::printf("\n(--quick: budgets not checked)\n");
+        printBriefFigures(rows);
+        return 0;
     }
-    printTable(rows, !quick);
+    printTable(rows);
     const bool allHold = std::all_of(rows.begin(), rows.end(), [](const Row& row) { return row.holds; });
-    return quick || allHold ? 0 : 1;
+    return allHold ? 0 : 1;
 }

@@ -36,7 +36,7 @@ install_missing() {
         fi
         sudo=(sudo)
     fi
-    echo "==> installing ${missing[*]}"
+    echo "==> installing ${missing[*]}" | fold -s -w 80
     # Waits for another apt or dpkg that holds the lock, as on a shared
     # machine, instead of failing at once.
     local wait_for_lock=(-o DPkg::Lock::Timeout=600)
@@ -65,15 +65,33 @@ answer_help() {
     done
 }
 
-# build_program: builds build/release/bin/kestrabel if needed. A first build
-# configures the program alone, without the tests, which ./scripts/test
-# builds from scratch anyway.
+# The files that the program is built from, as build_program looks at them.
+PROGRAM_INPUTS=(CMakeLists.txt CMakePresets.json cmake data src tools)
+
+# build_program: builds build/release/bin/kestrabel unless nothing it is
+# built from has changed since the last build here that succeeded: none of
+# PROGRAM_INPUTS, nor the folders that hold them (where a file was added,
+# renamed or removed), is newer than the stamp that build left, which
+# was taken as it began, so a file saved during a build counts as changed.
+# A first build configures the program alone, without the tests, which
+# ./scripts/test builds from scratch anyway.
 build_program() {
+    local stamp=build/release/program-built
+    if [ -f "$stamp" ] && [ -x build/release/bin/kestrabel ] && [ -f build/release/libexec/kestrabel/kestrabel.so ] &&
+        [ -z "$(find "${PROGRAM_INPUTS[@]}" -newer "$stamp" -print -quit)" ]; then
+        return 0
+    fi
     install_missing "${PROGRAM_PACKAGES[@]}"
     if [ ! -f build/release/CMakeCache.txt ]; then
         echo "==> configuring build/release without the tests"
         cmake --preset release -DBUILD_TESTING=OFF >/dev/null
     fi
-    echo "==> building build/release/bin/kestrabel if needed"
-    cmake --build --preset release --target kestrabel | grep -v 'Built target\|Consolidate compiler' || true
+    local started
+    started=$(mktemp build/release/program-building.XXXXXX)
+    echo "==> building build/release/bin/kestrabel"
+    if ! cmake --build --preset release --target kestrabel | { grep -v 'Built target\|Consolidate compiler' || true; }; then
+        rm -f "$started"
+        return 1
+    fi
+    mv "$started" "$stamp"
 }

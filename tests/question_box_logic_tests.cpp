@@ -2,6 +2,7 @@
 // The yes/no box's layout and input as tables, without a server: what only
 // a server shows (keys through XTest, the pixels, the window manager) is
 // tested end to end in question_tests.
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -12,11 +13,12 @@
 
 namespace {
 
-// A sans-serif face's measures at 96 dots per inch, times the scale.
-TextMetrics metricsAt(double scale, int textWidth = 270)
+// A sans-serif face's measures at 96 dots per inch, times the scale; no
+// caption drawn unless its width is given.
+TextMetrics metricsAt(double scale, int textWidth = 270, int captionWidth = 0)
 {
     const auto at = [scale](int pixels) { return static_cast<int>(pixels * scale); };
-    return {at(16), at(13), at(textWidth), {at(20), at(15)}};
+    return {at(16), at(13), at(textWidth), {at(20), at(15)}, at(captionWidth)};
 }
 
 struct LayoutCase : NamedCase<LayoutCase> {
@@ -29,15 +31,20 @@ const LayoutCase LAYOUT_CASES[] = {
     {"At192Dpi", 2.0, metricsAt(2.0)},
     {"AtHalfScale", 0.5, metricsAt(0.5)},
     {"ShortText", 1.0, metricsAt(1.0, 20)},
-    {"LongLabels", 1.0, {16, 13, 270, {140, 150}}},
-    {"TallFont", 1.0, {60, 48, 270, {20, 15}}},
+    {"LongLabels", 1.0, {16, 13, 270, {140, 150}, 0}},
+    {"TallFont", 1.0, {60, 48, 270, {20, 15}, 0}},
+    {"WithCaption", 1.0, metricsAt(1.0, 270, 110)},
+    {"WithCaptionAt192Dpi", 2.0, metricsAt(2.0, 270, 110)},
+    {"WithCaptionLongerThanTheText", 1.0, metricsAt(1.0, 20, 400)},
+    {"WithCaptionInATallFont", 1.0, {60, 48, 270, {20, 15}, 110}},
 };
 
 class BoxLayoutTable : public testing::TestWithParam<LayoutCase> {};
 
-// Everything lies inside the box with the padding around it; the text
-// clears the icon; the two buttons are alike, Yes left of No, apart, at
-// the bottom right, and each holds its label.
+// Everything lies inside the box with the padding around it, below the
+// title line where there is one, which holds the caption; the text clears
+// the icon; the two buttons are alike, Yes left of No, apart, at the
+// bottom right, and each holds its label.
 TEST_P(BoxLayoutTable, PartsFitInsideApartAndInOrder)
 {
     const LayoutCase& c = GetParam();
@@ -45,11 +52,22 @@ TEST_P(BoxLayoutTable, PartsFitInsideApartAndInOrder)
     const Rect& yes = layout.buttons[YES];
     const Rect& no = layout.buttons[NO];
     const int padding = static_cast<int>(16 * c.scale + 0.5);
+    const Rect& title = layout.titleBar;
 
+    if (c.metrics.captionWidth == 0) {
+        EXPECT_EQ(title.height, 0);
+    } else {
+        EXPECT_EQ(std::make_tuple(title.x, title.y, title.width), std::make_tuple(0, 0, layout.width));
+        EXPECT_GE(layout.captionBaseline - c.metrics.ascent, 0);
+        EXPECT_LT(layout.captionBaseline - c.metrics.ascent + c.metrics.lineHeight, title.height);
+        EXPECT_GT(layout.captionX, 0);
+        EXPECT_LE(layout.captionX + c.metrics.captionWidth + padding, layout.width);
+    }
+    EXPECT_EQ(layout.icon.y, title.height + padding);
+    EXPECT_GE(layout.textBaseline - c.metrics.ascent, title.height + padding);
     EXPECT_GE(layout.icon.x, padding);
     EXPECT_GE(layout.textX, layout.icon.x + layout.icon.width);
     EXPECT_LE(layout.textX + c.metrics.textWidth + padding, layout.width);
-    EXPECT_GE(layout.textBaseline - c.metrics.ascent, padding);
     EXPECT_LT(layout.textBaseline, yes.y) << "the text runs into the buttons";
     EXPECT_EQ(no.x + no.width + padding, layout.width);
     EXPECT_EQ(no.y + no.height + padding, layout.height);

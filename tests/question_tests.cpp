@@ -67,7 +67,7 @@ std::optional<ButtonCentres> findButtons(const Image& box)
         return std::nullopt;
     }
     const int y = box.height * 3 / 4;
-    const std::uint32_t background = box.at(1, 1);
+    const std::uint32_t background = box.at(1, box.height - 2); // below the buttons
     std::vector<std::pair<int, int>> runs;
     for (int x = 0; x < box.width; ++x) {
         if (box.at(x, y) == background) {
@@ -85,6 +85,44 @@ std::optional<ButtonCentres> findButtons(const Image& box)
     return ButtonCentres{(runs[0].first + runs[0].second) / 2, (runs[1].first + runs[1].second) / 2, y};
 }
 
+constexpr std::uint32_t ICON_BLUE = 0x1E64C8;
+
+// The first row of the picture with a pixel of that colour, or -1.
+int firstRowWith(const Image& picture, std::uint32_t colour)
+{
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            if (picture.at(x, y) == colour) {
+                return y;
+            }
+        }
+    }
+    return -1;
+}
+
+// The pixels of text between two rows: grey to black, every channel dark,
+// which the icon's blue is not.
+struct TextPixels {
+    int count = 0;
+    int left = -1, right = -1;
+};
+
+TextPixels textPixels(const Image& picture, int fromRow, int toRow)
+{
+    TextPixels text;
+    for (int y = std::max(fromRow, 0); y < std::min(toRow, picture.height); ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            const std::uint32_t pixel = picture.at(x, y);
+            if ((pixel >> 16 & 0xFF) < 0x80 && (pixel >> 8 & 0xFF) < 0x80 && (pixel & 0xFF) < 0x80) {
+                ++text.count;
+                text.left = text.left < 0 ? x : std::min(text.left, x);
+                text.right = std::max(text.right, x);
+            }
+        }
+    }
+    return text;
+}
+
 class QuestionBox : public testing::Test {
 protected:
     void SetUp() override { display = openTestDisplay(displayName == nullptr ? "" : displayName); }
@@ -99,6 +137,7 @@ protected:
         setRootResources(display, nullptr);
         setRootWindowReference(display, "_NET_SUPPORTING_WM_CHECK", 0);
         setRootWindowReference(display, "_NET_SUPPORTED", 0);
+        setMonitors(display, {});
         unsetenv("FONTCONFIG_FILE");
         closeTestDisplay(display);
     }
@@ -273,22 +312,23 @@ TEST_F(QuestionBox, TabVisiblyMovesTheFocusAndBack)
     EXPECT_EQ(answer(), NO_ANSWER);
 }
 
-// The icon at the top left, 32 pixels at 16 from the edges, is a blue disc
-// with a white question mark, smoothed as the text is: shades between the
-// two round the mark's edges.
+// The icon at the left, 32 pixels at 16 from the edge, is a blue disc with
+// a white question mark, smoothed as the text is: shades between the two
+// round the mark's edges.
 TEST_F(QuestionBox, ShowsABlueQuestionIconWithASmoothWhiteMark)
 {
-    constexpr std::uint32_t ICON_BLUE = 0x1E64C8;
     constexpr int SHIFTS[] = {16, 8, 0};
     ASSERT_NO_FATAL_FAILURE(ask());
     ASSERT_TRUE(buttons()) << "no buttons drawn";
     const Image picture = captureWindow(display, box);
-    const std::uint32_t background = picture.at(1, 1);
+    const int top = firstRowWith(picture, ICON_BLUE);
+    ASSERT_GE(top, 16) << "no blue disc below the padding";
+    const std::uint32_t background = picture.at(1, picture.height - 2);
     const auto channel = [](std::uint32_t pixel, int shift) { return (pixel >> shift) & 0xFFU; };
     int blue = 0;
     int white = 0;
     int between = 0;
-    for (int y = 16; y < 48; ++y) {
+    for (int y = top; y < top + 32; ++y) {
         for (int x = 16; x < 48; ++x) {
             const std::uint32_t pixel = picture.at(x, y);
             // Each channel between the blue's and white's.
@@ -522,12 +562,69 @@ TEST_F(QuestionBox, IsAFixedSizeDialogCentredOnTheScreen)
     EXPECT_TRUE(manners.acceptsDelete);
 }
 
+// Where no window manager runs, nothing else shows the box's caption: the
+// box draws it itself, above everything else, shorter than the question;
+// where one runs, it draws none.
+TEST_F(QuestionBox, DrawsItsCaptionAsATitleLineOnlyWhereNoWindowManagerRuns)
+{
+    ASSERT_NO_FATAL_FAILURE(ask());
+    ASSERT_TRUE(buttons()) << "no buttons drawn";
+    const Image bare = captureWindow(display, box);
+    tapKey(display, XK_n);
+    ASSERT_EQ(answer(), NO_ANSWER);
+
+    pretendWindowManager(display, {"_NET_WM_NAME"});
+    ASSERT_NO_FATAL_FAILURE(ask());
+    ASSERT_TRUE(buttons()) << "no buttons drawn";
+    const Image managed = captureWindow(display, box);
+    tapKey(display, XK_n);
+    ASSERT_EQ(answer(), NO_ANSWER);
+
+    const int iconTop = firstRowWith(bare, ICON_BLUE);
+    const TextPixels caption = textPixels(bare, 0, iconTop);
+    const TextPixels question = textPixels(bare, iconTop, iconTop + 32);
+    EXPECT_GT(caption.count, 50) << "no caption above the icon";
+    EXPECT_LT(caption.right - caption.left, (question.right - question.left) / 2) << "longer than the caption";
+    EXPECT_LT(caption.left, question.left) << "not at the left of a title line";
+    EXPECT_GT(bare.height, managed.height);
+    EXPECT_EQ(textPixels(managed, 0, firstRowWith(managed, ICON_BLUE)).count, 0)
+        << "a caption drawn though a window manager runs";
+}
+
 TEST_F(QuestionBox, IntroducesItselfAsKestrabelFromItsOwnProcess)
 {
     ASSERT_NO_FATAL_FAILURE(ask());
     // The box runs in a child of the asking process.
     expectKestrabelIdentity(display, box, childProcessOf(child));
 }
+
+struct MonitorCase : NamedCase<MonitorCase> {
+    std::vector<Monitor> monitors;
+    std::size_t centredOn; // the one the box is centred on
+};
+
+class QuestionBoxOnMonitors : public QuestionBox, public testing::WithParamInterface<MonitorCase> {};
+
+// A screen split into two monitors side by side: the box is centred on the
+// primary one, or the first where none is, never across their border.
+const MonitorCase MONITOR_CASES[] = {
+    {"NoneMarkedPrimary", {{0, 0, 512, 768, false}, {512, 0, 512, 768, false}}, 0},
+    {"TheSecondPrimary", {{0, 0, 512, 768, false}, {512, 0, 512, 768, true}}, 1},
+};
+
+TEST_P(QuestionBoxOnMonitors, IsCentredOnOne)
+{
+    ASSERT_TRUE(setMonitors(display, GetParam().monitors));
+    ASSERT_NO_FATAL_FAILURE(ask());
+    const Geometry geometry = windowGeometry(display, box);
+    const Monitor& monitor = GetParam().monitors[GetParam().centredOn];
+    EXPECT_NEAR(geometry.x + geometry.width / 2, monitor.x + monitor.width / 2, 1);
+    EXPECT_NEAR(geometry.y + geometry.height / 2, monitor.y + monitor.height / 2, 1);
+    tapKey(display, XK_n);
+    EXPECT_EQ(answer(), NO_ANSWER);
+}
+
+INSTANTIATE_TEST_SUITE_P(Monitors, QuestionBoxOnMonitors, testing::ValuesIn(MONITOR_CASES), CaseName{});
 
 struct DpiCase : NamedCase<DpiCase> {
     const char* resources; // the root window's RESOURCE_MANAGER, or none

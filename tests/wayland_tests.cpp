@@ -3,11 +3,14 @@
 // compositor run headless, anew for each test, with a 16:9 output, and one
 // of them with a 5:4 output too, narrower than the game mode's 4:3.
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <unistd.h>
 
 #include "support/running_program.h"
 #include "support/unavailable.h"
@@ -57,8 +60,8 @@ protected:
             return;
         }
         desktop = startWaylandDesktop(GetParam().compositor, GetParam().width, GetParam().height);
-        ASSERT_FALSE(desktop.xDisplay.empty())
-            << "the compositor or its Xwayland did not start; see " << desktop.directory;
+        ASSERT_FALSE(desktop.xDisplay.empty()) << "the compositor or its Xwayland did not start; it said:\n"
+                                               << compositorLog(desktop);
         setenv("DISPLAY", desktop.xDisplay.c_str(), 1);
     }
 
@@ -157,17 +160,58 @@ TEST_P(WaylandDesktops, SigkillInFullScreenLeavesTheDesktopAsItWas)
     EXPECT_EQ(randrMode(program.display), std::make_pair(GetParam().width, GetParam().height));
 }
 
+const auto COMPOSITORS = testing::Values(Desktop{Compositor::MUTTER}, Desktop{Compositor::SWAY},
+                                         Desktop{Compositor::WESTON}, Desktop{Compositor::KWIN});
+
 std::string compositorOf(const testing::TestParamInfo<Desktop>& desktop)
 {
     return compositorName(desktop.param.compositor);
 }
 
-INSTANTIATE_TEST_SUITE_P(Compositors, WaylandDesktops,
-                         testing::Values(Desktop{Compositor::MUTTER}, Desktop{Compositor::SWAY},
-                                         Desktop{Compositor::WESTON}, Desktop{Compositor::KWIN}),
-                         compositorOf);
+INSTANTIATE_TEST_SUITE_P(Compositors, WaylandDesktops, COMPOSITORS, compositorOf);
 
 INSTANTIATE_TEST_SUITE_P(FiveToFour, WaylandDesktops, testing::Values(Desktop{Compositor::MUTTER, 1280, 1024}),
                          compositorOf);
+
+// Other X servers on the machine take display numbers from :0 up, as those
+// started with -displayfd do. Here forty of them are started first, taking
+// :0 to :32, which are all that sway offers its Xwayland, and more: in a
+// mount and network namespace of this test's own, with a /tmp of its own,
+// so that they take no number from anyone else on the machine.
+class WaylandDesktopsAmongOtherXServers : public WaylandDesktops {
+protected:
+    void SetUp() override
+    {
+        if (geteuid() != 0) {
+            failOrSkip("no Wayland compositor here: ", "the namespace of the test's own needs root");
+            return;
+        }
+        ASSERT_TRUE(isolateDisplays()) << std::strerror(errno);
+        for (int i = 0; i < 40; ++i) {
+            others.push_back(startXServer({"Xvfb", "-screen", "0", "64x64x24", "-nolisten", "tcp", "-noreset"}));
+            ASSERT_FALSE(others.back().display.empty()) << "another X server did not start";
+        }
+        WaylandDesktops::SetUp();
+    }
+
+    void TearDown() override
+    {
+        WaylandDesktops::TearDown();
+        for (XServer& other : others) {
+            stopXServer(other);
+        }
+    }
+
+    std::vector<XServer> others;
+};
+
+TEST_P(WaylandDesktopsAmongOtherXServers, StartAndGiveYesFullScreen)
+{
+    ASSERT_NO_FATAL_FAILURE(enterFullScreen());
+    tapKey(program.display, XK_Escape);
+    EXPECT_EQ(exitCode(waitChild(program.child)), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Compositors, WaylandDesktopsAmongOtherXServers, COMPOSITORS, compositorOf);
 
 } // namespace

@@ -146,24 +146,24 @@ TEST_F(WindowsProgram, TheWindowShowsKestrabelsIcon)
     EXPECT_FALSE(expectKestrabelIcons(windowManners(program.display, program.window).icons).empty()) << "no icon";
 }
 
-TEST_F(WindowsProgram, YesGivesFullScreenOrTheWindowWithTheArmDrawn)
+// Wine switches video modes through RandR, and the test display offers no
+// mode but its own 1024x768: there 640x480 at 16 bits is impossible, and
+// Yes gives the window with nothing said, as on X.
+TEST_F(WindowsProgram, YesWhereTheModeIsImpossibleGivesTheWindowSayingNothing)
 {
     start();
     ASSERT_NO_FATAL_FAILURE(answer(XK_y));
-    // GLUT's full-screen window, with the program's name; where full screen
-    // is impossible the program falls back to its window.
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            program.window = findWindow(program.display, "Kestrabel");
-            if (program.window == 0) {
-                program.window = findWindow(program.display, WINDOW_TITLE);
-            }
-            return program.window != 0;
-        },
-        30000))
-        << program.child.err;
+    program.window = waitForWindow(program.display, WINDOW_TITLE, 30000);
+    ASSERT_NE(program.window, 0UL) << program.child.err;
+    focusWindow(program.display, program.window);
     ASSERT_TRUE(waitForFirstFrame(program));
+    const Geometry geometry = windowGeometry(program.display, program.window);
+    EXPECT_EQ(std::make_pair(geometry.width, geometry.height), std::make_pair(350, 350));
     EXPECT_TRUE(armShows(program));
+    ASSERT_TRUE(waitForOutput(program.child, "ESC - Quitter\r\n", false));
+    tap(XK_Escape);
+    EXPECT_EQ(exitCode(waitChild(program.child, 30000)), 1);
+    EXPECT_EQ(program.child.err, "");
 }
 
 TEST_F(WindowsProgram, TheArmMovesAndPFreezesItUntilPAgainLetsItGoOnWithoutAJump)

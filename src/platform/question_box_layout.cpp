@@ -22,9 +22,14 @@ BoxLayout layOutBox(double scale, const TextMetrics& metrics)
     const int iconSize = scaled(scale, 32);
     const int topHeight = std::max(iconSize, metrics.lineHeight);
 
-    layout.icon = {padding, padding, iconSize, iconSize};
+    const int titleHeight = metrics.captionWidth > 0 ? metrics.lineHeight + scaled(scale, 12) : 0;
+    layout.captionX = scaled(scale, 10);
+    layout.captionBaseline = (titleHeight - metrics.lineHeight) / 2 + metrics.ascent;
+    const int top = titleHeight + padding;
+
+    layout.icon = {padding, top, iconSize, iconSize};
     layout.textX = padding + iconSize + scaled(scale, 12);
-    layout.textBaseline = padding + (topHeight - metrics.lineHeight) / 2 + metrics.ascent;
+    layout.textBaseline = top + (topHeight - metrics.lineHeight) / 2 + metrics.ascent;
 
     int buttonWidth = scaled(scale, 80);
     for (const int labelWidth : metrics.labelWidths) {
@@ -34,8 +39,10 @@ BoxLayout layOutBox(double scale, const TextMetrics& metrics)
     const int gap = scaled(scale, 8);
 
     layout.width =
-        std::max(layout.textX + metrics.textWidth + padding, padding + BUTTON_COUNT * buttonWidth + gap + padding);
-    layout.height = padding + topHeight + padding + buttonHeight + padding;
+        std::max({layout.textX + metrics.textWidth + padding, padding + BUTTON_COUNT * buttonWidth + gap + padding,
+                  layout.captionX + metrics.captionWidth + padding});
+    layout.height = top + topHeight + padding + buttonHeight + padding;
+    layout.titleBar = {0, 0, layout.width, titleHeight};
     const int buttonY = layout.height - padding - buttonHeight;
     layout.buttons[NO] = {layout.width - padding - buttonWidth, buttonY, buttonWidth, buttonHeight};
     layout.buttons[YES] = {layout.buttons[NO].x - gap - buttonWidth, buttonY, buttonWidth, buttonHeight};

@@ -20,9 +20,12 @@ struct TextMetrics {
     int ascent;
     int textWidth;                 // the question's
     int labelWidths[BUTTON_COUNT]; // the buttons'
+    int captionWidth;              // the caption's, drawn as a title line; 0 for none
 };
 
 struct BoxLayout {
+    Rect titleBar; // across the top, holding the caption; 0 high when there is none
+    int captionX, captionBaseline;
     Rect icon;
     int textX, textBaseline;
     Rect buttons[BUTTON_COUNT];
@@ -30,7 +33,8 @@ struct BoxLayout {
 };
 
 // Icon at the left, the text beside it, the buttons at the bottom right,
-// every gap scaled by scale (the screen's dots per inch over 96).
+// and above them all the title line where the caption is drawn; every gap
+// scaled by scale (the screen's dots per inch over 96).
 BoxLayout layOutBox(double scale, const TextMetrics& metrics);
 
 // The scale at which a box laid out at scale, of that size, would fit on

@@ -5,6 +5,8 @@
 //
 // It reads Xft.dpi and scales to it, fits itself on the primary monitor,
 // behaves as window managers expect of a dialog, and takes the focus.
+// Where no window manager runs, nothing else shows its caption: it draws
+// it itself, in a title line.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -37,6 +39,7 @@ const char* const BUTTON_LABELS[BUTTON_COUNT] = {"Yes", "No"};
 
 enum Colour {
     BACKGROUND,
+    TITLE_BAR,
     TEXT,
     BUTTON_FACE,
     BUTTON_HOVER,
@@ -49,8 +52,8 @@ enum Colour {
 };
 
 // Each colour as 0xRRGGBB, in the order of Colour.
-constexpr unsigned long COLOUR_RGB[COLOUR_COUNT] = {0xF0F0F0, 0x1E1E1E, 0xE1E1E1, 0xE5F1FB, 0xCCE4F7,
-                                                    0xADADAD, 0x0078D7, 0x1E64C8, 0xFFFFFF};
+constexpr unsigned long COLOUR_RGB[COLOUR_COUNT] = {0xF0F0F0, 0xFFFFFF, 0x1E1E1E, 0xE1E1E1, 0xE5F1FB,
+                                                    0xCCE4F7, 0xADADAD, 0x0078D7, 0x1E64C8, 0xFFFFFF};
 
 // Everything the box holds while it is shown; closeBox frees what was made.
 struct QuestionBox {
@@ -68,6 +71,7 @@ struct QuestionBox {
     double scale = 1.0; // Xft.dpi / 96
 
     const char* text = nullptr;
+    const char* drawnCaption = nullptr; // the caption where the box draws it, else null
     BoxLayout layout{};
     Rect monitor{}; // the area of the monitor it is centred on
     Atom deleteWindow = None;
@@ -211,9 +215,12 @@ void layOut(QuestionBox& box, const char* text)
 {
     box.text = text;
     TextMetrics metrics{
-        lineHeight(box, box.textFont), ascent(box, box.textFont), textWidth(box, box.textFont, text), {}};
+        lineHeight(box, box.textFont), ascent(box, box.textFont), textWidth(box, box.textFont, text), {}, 0};
     for (int button = 0; button < BUTTON_COUNT; ++button) {
         metrics.labelWidths[button] = textWidth(box, box.textFont, BUTTON_LABELS[button]);
+    }
+    if (box.drawnCaption != nullptr) {
+        metrics.captionWidth = textWidth(box, box.textFont, box.drawnCaption);
     }
     box.layout = layOutBox(box.scale, metrics);
 }
@@ -474,10 +481,22 @@ void drawButton(const QuestionBox& box, Button button)
     drawText(box, box.textFont, x, baseline, label, TEXT);
 }
 
+// The caption on a band across the top, ruled off from the rest.
+void drawTitleLine(const QuestionBox& box)
+{
+    const Rect& bar = box.layout.titleBar;
+    fillRect(box, bar, TITLE_BAR);
+    fillRect(box, {bar.x, bar.y + bar.height - 1, bar.width, 1}, BUTTON_BORDER);
+    drawText(box, box.textFont, box.layout.captionX, box.layout.captionBaseline, box.drawnCaption, TEXT);
+}
+
 void redraw(const QuestionBox& box)
 {
     const BoxLayout& layout = box.layout;
     fillRect(box, {0, 0, layout.width, layout.height}, BACKGROUND);
+    if (box.drawnCaption != nullptr) {
+        drawTitleLine(box);
+    }
     drawIcon(box);
     drawText(box, box.textFont, layout.textX, layout.textBaseline, box.text, TEXT);
     for (int button = 0; button < BUTTON_COUNT; ++button) {
@@ -616,6 +635,9 @@ void askWithBox(const char* text, const char* caption, const char* displayName, 
 {
     QuestionBox box;
     if (openBox(box, displayName)) {
+        if (!windowManagerRuns(box.display, box.screen)) {
+            box.drawnCaption = caption;
+        }
         layOutOnMonitor(box, text);
         createWindow(box, caption);
         if (showWindow(box) && listener.shown(listener.argument)) {

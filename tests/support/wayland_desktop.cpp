@@ -9,7 +9,10 @@
 #include <fstream>
 #include <sstream>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -111,6 +114,10 @@ bool xwaylandAnswers(const WaylandDesktop& desktop)
     return display != nullptr;
 }
 
+// The descriptors from which the compositor's Xwayland finds the held
+// display's sockets.
+constexpr int HELD_SOCKETS_FD = 3;
+
 pid_t startCompositor(const WaylandDesktop& desktop, const std::vector<std::string>& argv,
                       const std::vector<std::string>& environment)
 {
@@ -123,7 +130,20 @@ pid_t startCompositor(const WaylandDesktop& desktop, const std::vector<std::stri
         dup2(devNull, STDIN_FILENO);
         dup2(log, STDOUT_FILENO);
         dup2(log, STDERR_FILENO);
-        closefrom(3);
+        int keptFds = 3;
+        if (!desktop.held.display.empty()) {
+            if (!isolateDisplays()) {
+                std::perror("cannot isolate the compositor");
+                _exit(127);
+            }
+            // Above every descriptor that they could overwrite.
+            const int first = fcntl(desktop.held.sockets[0], F_DUPFD, 10);
+            const int second = fcntl(desktop.held.sockets[1], F_DUPFD, 10);
+            dup2(first, HELD_SOCKETS_FD);
+            dup2(second, HELD_SOCKETS_FD + 1);
+            keptFds = HELD_SOCKETS_FD + 2;
+        }
+        closefrom(keptFds);
         // Nested in no other desktop, unless told.
         unsetenv("DISPLAY");
         unsetenv("WAYLAND_DISPLAY");
@@ -157,8 +177,8 @@ pid_t watchOverCompositor(pid_t compositor)
 }
 
 // Removes what an X server that was killed leaves of its display: its lock
-// file and socket, which would keep later servers from the number (sway's
-// Xwayland, run as another user, could not remove them).
+// file and socket, which would keep later servers from the number (one run
+// as another user could not remove them).
 void removeStaleLock(const std::string& display)
 {
     if (display.size() < 2) {
@@ -189,26 +209,30 @@ void startSway(WaylandDesktop& desktop, const std::string& runtime)
 {
     // Xwayland lets in only the clients of its own user unless told to let
     // in any: the program and the test run as root.
-    const std::string xwayland = desktop.directory + "/xwayland";
-    writeFile(xwayland, "#!/bin/sh\nexec Xwayland \"$@\" -ac\n", 0755);
-    writeFile(desktop.directory + "/config", "xwayland force\noutput HEADLESS-1 resolution " +
-                                                 std::to_string(desktop.width) + "x" + std::to_string(desktop.height) +
-                                                 "\n");
+    std::string xwayland = "#!/bin/sh\nexec Xwayland \"$@\" -ac";
     std::vector<std::string> argv{"sway", "-c", desktop.directory + "/config"};
     if (geteuid() == 0 && chown(runtime.c_str(), SWAY_USER, SWAY_USER) == 0) {
-        // sway offers Xwayland the displays :0 to :32 only, and as another
-        // user it cannot take over a number whose server died (a test kills
-        // some on purpose): clear those first, as an X server run as root
-        // would.
-        for (int number = 0; number <= 32; ++number) {
-            removeStaleLock(std::string(":").append(std::to_string(number)));
+        // sway offers Xwayland the displays :0 to :32 only, which other X
+        // servers on the machine may all hold: it runs where every number
+        // is free (isolateDisplays), and its Xwayland also listens on a
+        // display held for it here.
+        desktop.held = holdDisplay();
+        if (desktop.held.display.empty()) {
+            return;
         }
+        xwayland +=
+            " -listenfd " + std::to_string(HELD_SOCKETS_FD) + " -listenfd " + std::to_string(HELD_SOCKETS_FD + 1);
         const std::string user = std::to_string(SWAY_USER);
         argv.insert(argv.begin(), {"setpriv", "--reuid=" + user, "--regid=" + user, "--clear-groups"});
     }
+    writeFile(desktop.directory + "/xwayland", xwayland + "\n", 0755);
+    writeFile(desktop.directory + "/config", "xwayland force\noutput HEADLESS-1 resolution " +
+                                                 std::to_string(desktop.width) + "x" + std::to_string(desktop.height) +
+                                                 "\n");
     desktop.pid = startCompositor(desktop, argv,
                                   {"XDG_RUNTIME_DIR=" + runtime, "HOME=" + desktop.directory, "WLR_BACKENDS=headless",
-                                   "WLR_RENDERER=pixman", "WLR_LIBINPUT_NO_DEVICES=1", "WLR_XWAYLAND=" + xwayland});
+                                   "WLR_RENDERER=pixman", "WLR_LIBINPUT_NO_DEVICES=1",
+                                   "WLR_XWAYLAND=" + desktop.directory + "/xwayland"});
 }
 
 void startWeston(WaylandDesktop& desktop, const std::string& runtime)
@@ -312,6 +336,46 @@ std::optional<Image> hostPicture(const WaylandDesktop& desktop)
 
 } // namespace
 
+bool isolateDisplays()
+{
+    if (unshare(CLONE_NEWNS | CLONE_NEWNET) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+        return false;
+    }
+    // Opened in the new namespace, whose mounts it can be bound from.
+    const int oldTmp = open("/tmp", O_PATH | O_DIRECTORY);
+    DIR* listing = opendir("/tmp");
+    if (oldTmp < 0 || listing == nullptr) {
+        return false;
+    }
+    std::vector<std::pair<std::string, bool>> entries; // each name, and whether it is a folder
+    while (const dirent* entry = readdir(listing)) {
+        const std::string name = entry->d_name;
+        const bool xServers = name == ".X11-unix" || (name.starts_with(".X") && name.ends_with("-lock"));
+        struct stat information {};
+        if (name != "." && name != ".." && !xServers && lstat(("/tmp/" + name).c_str(), &information) == 0) {
+            entries.emplace_back(name, S_ISDIR(information.st_mode));
+        }
+    }
+    closedir(listing);
+    if (mount("tmpfs", "/tmp", "tmpfs", 0, "mode=1777") != 0) {
+        return false;
+    }
+    // All else in /tmp is seen as before: a build tree there, what the
+    // tests have made. Sockets and links may stay behind, and what others
+    // removed meanwhile; other folders may not.
+    bool foldersKept = true;
+    for (const auto& [name, folder] : entries) {
+        const std::string place = "/tmp/" + name;
+        const std::string from = "/proc/self/fd/" + std::to_string(oldTmp) + "/" + name;
+        const bool made =
+            folder ? mkdir(place.c_str(), 0700) == 0 : close(open(place.c_str(), O_CREAT | O_WRONLY, 0600)) == 0;
+        const bool bound = made && mount(from.c_str(), place.c_str(), nullptr, MS_BIND | MS_REC, nullptr) == 0;
+        foldersKept = foldersKept && (bound || !folder || errno == ENOENT);
+    }
+    close(oldTmp);
+    return foldersKept;
+}
+
 const char* compositorName(Compositor compositor)
 {
     constexpr const char* NAMES[] = {"Mutter", "Sway", "Weston", "KWin"}; // in the order of Compositor
@@ -365,6 +429,9 @@ WaylandDesktop startWaylandDesktop(Compositor compositor, int width, int height)
         waitUntil([&] { return compositor == Compositor::WESTON ? readWestonDisplay(desktop) : findXwayland(desktop); },
                   30000);
     if (found) {
+        if (!desktop.held.display.empty()) {
+            desktop.xDisplay = desktop.held.display;
+        }
         if (!desktop.xAuthority.empty()) {
             setenv("XAUTHORITY", desktop.xAuthority.c_str(), 1);
         } else {
@@ -425,8 +492,11 @@ void stopWaylandDesktop(WaylandDesktop& desktop)
         // gone, through a child that ignores SIGTERM.
         signalAll(SIGKILL);
         waitUntil(allEnded);
-        removeStaleLock(desktop.xDisplay);
+        if (desktop.held.display.empty()) {
+            removeStaleLock(desktop.xDisplay);
+        }
     }
+    releaseDisplay(desktop.held);
     if (desktop.watcher > 0) {
         kill(desktop.watcher, SIGKILL);
         waitpid(desktop.watcher, nullptr, 0);

@@ -9,6 +9,7 @@
 
 #include <sys/types.h>
 
+#include "support/held_display.h"
 #include "support/x_client.h"
 #include "support/x_server.h"
 
@@ -23,6 +24,7 @@ struct WaylandDesktop {
     std::string xAuthority;    // the file that lets X clients in there, or empty
     std::string directory;     // the compositor's own: runtime directory, log, configuration
     XServer host;              // weston's X server, whose window shows the output
+    HeldDisplay held;          // the display that sway's Xwayland is reached at, as root
 };
 
 // The compositor's name, as the tests call it.
@@ -30,6 +32,13 @@ const char* compositorName(Compositor compositor);
 
 // Why the compositor cannot run here, or empty when it can.
 std::string compositorUnavailable(Compositor compositor);
+
+// Gives this process a mount and a network namespace of its own (as root),
+// with a /tmp of its own that holds all that /tmp held but the X servers'
+// locks and sockets: every display number is free there, whatever X servers
+// run on the machine, and the servers started there take none from them.
+// Returns whether it could.
+bool isolateDisplays();
 
 // Starts the compositor with one output of the given size and waits until
 // its Xwayland takes clients.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "support/x_client.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 
@@ -819,6 +820,45 @@ bool setOutputMode(Display* display, int width, int height)
     XRRFreeScreenResources(resources);
     XSync(display, False);
     return set;
+}
+
+bool setMonitors(Display* display, const std::vector<Monitor>& monitors)
+{
+    const Window root = DefaultRootWindow(display);
+    int count = 0;
+    XRRMonitorInfo* present = XRRGetMonitors(display, root, False, &count);
+    for (int i = 0; i < count; ++i) {
+        if (present[i].automatic == 0) {
+            XRRDeleteMonitor(display, root, present[i].name);
+        }
+    }
+    XRRFreeMonitors(present);
+    XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display, root);
+    if (resources == nullptr) {
+        return false;
+    }
+    for (std::size_t i = 0; i < monitors.size(); ++i) {
+        const int outputs = i == 0 ? resources->noutput : 0;
+        XRRMonitorInfo* monitor = XRRAllocateMonitor(display, outputs);
+        const std::string name = "KESTRABEL-TEST-" + std::to_string(i);
+        monitor->name = XInternAtom(display, name.c_str(), False);
+        monitor->primary = monitors[i].primary ? True : False;
+        monitor->x = monitors[i].x;
+        monitor->y = monitors[i].y;
+        monitor->width = monitors[i].width;
+        monitor->height = monitors[i].height;
+        // At 96 dots per inch.
+        monitor->mwidth = monitors[i].width * 254 / 960;
+        monitor->mheight = monitors[i].height * 254 / 960;
+        std::copy(resources->outputs, resources->outputs + outputs, monitor->outputs);
+        XRRSetMonitor(display, root, monitor);
+        XRRFreeMonitors(monitor);
+    }
+    XRRFreeScreenResources(resources);
+    XSync(display, False);
+    present = XRRGetMonitors(display, root, False, &count);
+    XRRFreeMonitors(present);
+    return monitors.empty() ? count == 1 : count == static_cast<int>(monitors.size());
 }
 
 bool switchRandrMode(Display* display, int width, int height)

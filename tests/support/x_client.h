@@ -123,6 +123,19 @@ bool switchRandrMode(XDisplay* display, int width, int height);
 // XFree86-VidMode may go on reporting the mode before.
 bool setOutputMode(XDisplay* display, int width, int height);
 
+// A part of the screen that RandR names a monitor, as a desktop split over
+// several shows them.
+struct Monitor {
+    int x, y, width, height;
+    bool primary;
+};
+
+// Splits the screen into these monitors, the first holding the screen's
+// outputs, in place of those that the server makes of its outputs; with
+// none, it is one monitor again. The server lists them in this order, the
+// primary one first. Returns whether it could.
+bool setMonitors(XDisplay* display, const std::vector<Monitor>& monitors);
+
 // The part of the screen that the video mode shows, from its top-left.
 Image captureVisibleScreen(XDisplay* display);
 
