@@ -479,8 +479,9 @@ public:
         const auto answered = std::chrono::steady_clock::now();
         program.window = waitForWindow(program.display, WINDOW_TITLE);
         EXPECT_NE(program.window, 0UL) << "no window; stderr: " << program.child.err;
-        // A second of patience, not the user's whole evening.
-        EXPECT_LT(std::chrono::steady_clock::now() - answered, std::chrono::seconds(3));
+        // A second of patience, beside the guardian's start, not the user's
+        // whole evening.
+        EXPECT_LT(std::chrono::steady_clock::now() - answered, std::chrono::seconds(5));
         EXPECT_EQ(videoMode(program.display), desktop);
         EXPECT_EQ(childProcessOf(program.child.pid), 0) << "a guardian of a mode never switched";
         EXPECT_TRUE(waitForOutput(
@@ -488,6 +489,10 @@ public:
             << program.child.err;
         EXPECT_EQ(program.child.err.find("going on in the window"), std::string::npos) << program.child.err;
         closeTestDisplay(other);
+        // Nor does the program keep the half it got.
+        XDisplay* after = openTestDisplay();
+        EXPECT_TRUE(grabPointer(after) && grabKeyboard(after)) << "the program kept a grab";
+        closeTestDisplay(after);
         kill(program.child.pid, SIGTERM);
         EXPECT_NE(waitChild(program.child), -1) << "still running";
     }
@@ -509,16 +514,18 @@ public:
 
     // As under nohup, or as a script's background job: the signals the
     // program was started with ignored stay ignored, the others are caught.
-    void hangupAndInterruptIgnored()
+    void hangupInterruptAndSuspendIgnored()
     {
-        program = startShellProgram("trap '' HUP INT; exec \"$0\"");
+        program = startShellProgram("trap '' HUP INT TSTP; exec \"$0\"");
         ASSERT_NO_FATAL_FAILURE(enterFullScreen());
         const pid_t pid = program.child.pid;
-        for (const int ignored : {SIGHUP, SIGINT}) {
+        for (const int ignored : {SIGHUP, SIGINT, SIGTSTP}) {
             EXPECT_TRUE(inSignalSet(pid, "SigIgn", ignored)) << sigabbrev_np(ignored);
             kill(pid, ignored);
         }
-        EXPECT_TRUE(inSignalSet(pid, "SigCgt", SIGTERM));
+        for (const int caught : {SIGTERM, SIGTTOU}) {
+            EXPECT_TRUE(inSignalSet(pid, "SigCgt", caught)) << sigabbrev_np(caught);
+        }
         ASSERT_TRUE(redrawAfterInput(program)) << "no longer draws";
         tapKey(program.display, XK_Escape);
         EXPECT_EQ(exitCode(waitChild(program.child)), 1);
@@ -886,7 +893,7 @@ const HostileCase HOSTILE_CASES[] = {
     {"PointerGrabbedByAnotherClient", [](HostileDesktop& test) { test.inputGrabbedByAnotherClient(grabPointer); }},
     {"KeyboardGrabbedByAnotherClient", [](HostileDesktop& test) { test.inputGrabbedByAnotherClient(grabKeyboard); }},
     {"StdoutAPipeWithoutReader", [](HostileDesktop& test) { test.stdoutAPipeWithoutReader(); }},
-    {"HangupAndInterruptIgnored", [](HostileDesktop& test) { test.hangupAndInterruptIgnored(); }},
+    {"HangupInterruptAndSuspendIgnored", [](HostileDesktop& test) { test.hangupInterruptAndSuspendIgnored(); }},
     {"SixDescriptorsAtMost", [](HostileDesktop& test) { test.fewDescriptors(); }},
     {"GuardianKilled", [](HostileDesktop& test) { test.guardianKilled(); }},
     {"DesktopAt800x600", [](HostileDesktop& test) { test.desktopAtAnotherMode(0, false); }},

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The real executable on the virtual display, driven with real key events.
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <elf.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -454,9 +456,28 @@ TEST_F(Launcher, WithAnotherLibraryInThePlaceOfTheProgramsSaysSo)
     EXPECT_NE(program.child.err.find("undefined symbol: runProgram"), std::string::npos) << program.child.err;
 }
 
+// How many bytes of an ELF file its loadable segments map, from its start.
+std::uintmax_t loadedBytes(const std::filesystem::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    Elf64_Ehdr header{};
+    file.read(reinterpret_cast<char*>(&header), sizeof header);
+    std::uintmax_t loaded = 0;
+    for (int i = 0; i < header.e_phnum; ++i) {
+        Elf64_Phdr segment{};
+        file.seekg(static_cast<std::streamoff>(header.e_phoff + static_cast<std::uint64_t>(i) * sizeof segment));
+        file.read(reinterpret_cast<char*>(&segment), sizeof segment);
+        if (segment.p_type == PT_LOAD) {
+            loaded = std::max<std::uintmax_t>(loaded, segment.p_offset + segment.p_filesz);
+        }
+    }
+    return loaded;
+}
+
 // With its library cut short, as by a full disk during an update or a
 // broken package, it says that the library is damaged and ends with status
-// 1, whether the cut leaves the start of the file or only its headers:
+// 1, whether the cut leaves only its headers or all but the last byte that
+// it maps:
 // dlopen would map it all the same, and the missing pages would kill it by
 // SIGBUS.
 TEST_F(Launcher, WithItsLibraryCutShortSaysItIsDamaged)
@@ -467,7 +488,8 @@ TEST_F(Launcher, WithItsLibraryCutShortSaysItIsDamaged)
     std::filesystem::create_directories(library.parent_path());
     std::filesystem::copy_file(kestrabelPath(), command);
     const auto whole = std::filesystem::file_size(installed);
-    for (const std::uintmax_t kept : {std::uintmax_t{40}, std::uintmax_t{2048}, whole / 2}) {
+    for (const std::uintmax_t kept :
+         {std::uintmax_t{40}, std::uintmax_t{2048}, whole / 2, loadedBytes(installed) - 1}) {
         SCOPED_TRACE("kept " + std::to_string(kept) + " of " + std::to_string(whole) + " bytes");
         std::filesystem::copy_file(installed, library, std::filesystem::copy_options::overwrite_existing);
         std::filesystem::resize_file(library, kept);

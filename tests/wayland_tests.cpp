@@ -143,6 +143,10 @@ TEST_P(WaylandDesktops, YesShowsTheGameModePictureEnlargedAndEscEnds)
     EXPECT_TRUE(waitUntil([&] { return inPicture(arm = litBox(shownPicture())); }))
         << "the arm spans x " << arm.left << ".." << arm.right << ", y " << arm.bottom << ".." << arm.top;
 
+    // Still in that window, with nothing said.
+    drainOutput(program.child);
+    EXPECT_EQ(program.child.err, "");
+
     tapKey(program.display, XK_Escape);
     EXPECT_EQ(exitCode(waitChild(program.child)), 1);
     EXPECT_TRUE(program.child.out.ends_with(CREDITS)) << program.child.out;

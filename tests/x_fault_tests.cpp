@@ -402,6 +402,18 @@ TEST_F(Relay, GlutsConnectionCutInGlutInitEndsWithTheProgramsOwnLine)
                                     [&](std::uint32_t request) { return gluts.at(request - 1, getFbConfigs); });
 }
 
+// And cut at each request of the window's set-up, to its first frame, some
+// of them inside GL calls, after GLUT's exit handler is in place: the
+// program says that it lost the server, and nothing hangs.
+TEST_F(Relay, GlutsConnectionCutInTheWindowsSetUpEndsWithTheProgramsOwnLine)
+{
+    const GlutsRequests gluts = glutsRequestsToTheFirstFrame(*relay);
+    ASSERT_FALSE(HasFailure());
+    expectEachFaultEndedOrWithstood(*relay, {.kind = XFault::CUT}, gluts.beforeTheWindow + 1,
+                                    static_cast<std::uint32_t>(gluts.requests.size()),
+                                    "kestrabel: lost the connection to the X server " + relay->display());
+}
+
 // GLUT's connection given BadAlloc at each request of the window's set-up,
 // to its first frame, some of them inside GL calls: the window, or the
 // program's own line. A refused version query of the Generic Event

@@ -7,9 +7,8 @@
 // screen on the display for this process and makes sure that the desktop
 // gets its video mode back when the process ends, however it ends. Returns
 // false, guarding nothing, when full screen must not be entered: another
-// process holds it, another client holds the pointer or the keyboard (GLUT
-// would wait for them without end), or nothing could guard the mode; the
-// last two it says on standard error.
+// process holds it, or nothing could guard the mode, which it says on
+// standard error.
 bool guardDesktopMode(int width, int height);
 
 // Whether the desktop's mode is still guarded.

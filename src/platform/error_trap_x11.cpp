@@ -15,9 +15,7 @@ int recordError(Display* /*display*/, XErrorEvent* /*error*/)
 
 ErrorTrap::ErrorTrap(Display* trapped) : display(trapped)
 {
-    if (trapped != nullptr) {
-        XSync(trapped, False);
-    }
+    XSync(trapped, False);
     errorCame = false;
     previous = XSetErrorHandler(recordError);
 }
@@ -36,9 +34,7 @@ bool ErrorTrap::caught()
 void ErrorTrap::end()
 {
     if (!ended) {
-        if (display != nullptr) {
-            XSync(display, False);
-        }
+        XSync(display, False);
         XSetErrorHandler(previous);
         ended = true;
     }

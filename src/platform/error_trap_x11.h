@@ -10,16 +10,11 @@
 class ErrorTrap {
 public:
     // Waits for the requests made before, whose errors are not this trap's.
-    // Without a display, it traps one that a call is still to open, which
-    // the trap must then be told of before it ends.
     explicit ErrorTrap(Display* trapped);
     ~ErrorTrap();
 
     ErrorTrap(const ErrorTrap&) = delete;
     ErrorTrap& operator=(const ErrorTrap&) = delete;
-
-    // The display that the trap began without.
-    void watch(Display* opened) { display = opened; }
 
     // Waits for the requests made so far, and ends the trap: whether any
     // of them failed.
