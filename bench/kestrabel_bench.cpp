@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -32,13 +33,13 @@
 
 #include "start_watch.h"
 #include "support/allocation_count.h"
-#include "support/fake_clock.h"
 #include "support/running_program.h"
 #include "support/x_server.h"
 
 // After the support headers, whose names Xlib's macros would break.
 #include <GL/freeglut.h>
 
+#include "app/app.h"
 #include "arm/arm.h"
 
 namespace {
@@ -113,11 +114,11 @@ void BM_EmptyFrame(benchmark::State& state)
 
 void BM_StepAnimation(benchmark::State& state)
 {
-    resetJoints();
-    lastTime = fakeClock;
+    std::int32_t now = 0;
+    resetScene(now);
     for (auto _ : state) {
-        fakeClock += 10;
-        stepAnimation();
+        now += 10;
+        advanceAnimation(now);
     }
 }
 

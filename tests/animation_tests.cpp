@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
-// The animation step under a clock that the test controls.
+// The animation step at clock readings that the test chooses.
 #include <array>
 #include <climits>
 
 #include <gtest/gtest.h>
 
+#include "app/app.h"
 #include "arm/arm.h"
 #include "gl_window.h"
 
@@ -18,28 +19,27 @@ protected:
         startClockAt(0);
     }
 
-    static void startClockAt(std::int32_t time)
+    void startClockAt(std::int32_t time)
     {
-        resetJoints();
-        fakeClock = time;
-        lastTime = time;
+        resetScene(time);
+        clock = time;
         pumpEvents();
         displayCalls = 0;
     }
 
     // One animation step with the clock at time.
-    static void stepAt(std::int32_t time)
+    void stepAt(std::int32_t time)
     {
-        fakeClock = time;
-        stepAnimation();
+        clock = time;
+        advanceAnimation(time);
     }
 
     // Steps every interval ms after the clock's current reading up to until,
     // and returns the times at which the joint changed direction.
-    static std::vector<std::int32_t> runUntil(std::int32_t until, std::int32_t interval, JointIndex watched = SHOULDER)
+    std::vector<std::int32_t> runUntil(std::int32_t until, std::int32_t interval, JointIndex watched = SHOULDER)
     {
         std::vector<std::int32_t> turns;
-        for (std::int32_t time = fakeClock + interval; time <= until; time += interval) {
+        for (std::int32_t time = clock + interval; time <= until; time += interval) {
             const bool wasRising = joints[watched].rising;
             stepAt(time);
             if (joints[watched].rising != wasRising) {
@@ -57,6 +57,8 @@ protected:
         }
         return result;
     }
+
+    std::int32_t clock = 0; // the reading of the last step
 };
 
 struct StoredAngle {
@@ -161,7 +163,7 @@ TEST_F(Animation, EachJointSweepsBetweenItsOwnLimitsAtItsOwnSpeed)
 TEST_F(Animation, StepsAsLongAsTheRangeSwingFromLimitToLimit)
 {
     for (const float expected : {30.0F, 0.0F, 30.0F, 0.0F}) {
-        stepAt(fakeClock + 2100);
+        stepAt(clock + 2100);
         EXPECT_EQ(joints[SHOULDER].angle, expected);
     }
 }
@@ -191,7 +193,7 @@ TEST_F(Animation, GoesOnWithoutAJumpWhenTheClockWrapsPastTheLargestInt)
     for (std::uint32_t time = 10; time <= 2000; time += 10) {
         stepAt(static_cast<std::int32_t>(start + time));
     }
-    EXPECT_LT(fakeClock, 0);
+    EXPECT_LT(clock, 0);
     EXPECT_EQ(angles(), fromZero);
 }
 

@@ -89,11 +89,20 @@ Image readFrame()
 
 void resetProgramState()
 {
-    paused = false;
-    antialiased = false;
-    glDisable(GL_LINE_SMOOTH);
-    glDisable(GL_BLEND);
-    resetJoints();
+    resetScene(0);
+    applyAntialiasing();
+    // A test may leave the window at another size or another view, and the
+    // first frame after a resize may be drawn into a buffer of the old size.
+    glutReshapeWindow(350, 350);
+    const bool resized = waitUntil([] {
+        pumpEvents();
+        return glutGet(GLUT_WINDOW_WIDTH) == 350 && glutGet(GLUT_WINDOW_HEIGHT) == 350;
+    });
+    EXPECT_TRUE(resized) << "the window did not return to 350x350";
+    setupView(350, 350);
+    drawScene();
+    pumpEvents();
+    displayCalls = 0;
 }
 
 bool runWithoutCurrentContext(void (*work)())

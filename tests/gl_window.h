@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The GL window that the in-process tests draw into, and the clock they
-// control.
+// The GL window that the in-process tests draw into.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +7,6 @@
 #include <vector>
 
 #include "arm/arm.h"
-#include "support/fake_clock.h"
 #include "support/x_client.h"
 
 // How many times GLUT has called the display callback.
@@ -28,7 +26,8 @@ Image renderScene(int width, int height);
 // The window's pixels after the last swap.
 Image readFrame();
 
-// Puts the flags and the GL switches back to their start-up values.
+// What every test starts from: the scene as the start leaves it, with the
+// clock last read at 0 ms, and the window 350x350 with a frame drawn.
 void resetProgramState();
 
 // Runs work with no GL context current, then makes the window's current

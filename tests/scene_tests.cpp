@@ -42,12 +42,8 @@ const PoseCase POSES[] = {
 TEST(SceneMotion, OneSecondFromTheStartSpansTheMeasuredBox)
 {
     resetProgramState();
-    resetJoints();
-    fakeClock = 0;
-    lastTime = 0;
-    stepAnimation();
-    fakeClock = 1000;
-    stepAnimation();
+    advanceAnimation(0);
+    advanceAnimation(1000);
     const Box box = litBox(renderScene(350, 350));
     EXPECT_NEAR(box.left, 43, 1);
     EXPECT_NEAR(box.right, 294, 1);
@@ -165,11 +161,15 @@ TEST(ScenePictureEdges, ZeroHeightIsDrawnAsOneRowAndTheNextReshapeRepairsTheView
 
 TEST(StartUp, InitSceneLeavesTheStartState)
 {
-    fakeClock = 4321;
+    resetProgramState();
     joints[ELBOW] = Joint{12.0F, 1, 2.0F, 1.0F, false};
+    paused = true;
+    antialiased = true;
+    const int before = glutGet(GLUT_ELAPSED_TIME);
     testing::internal::CaptureStdout();
     initScene();
     testing::internal::GetCapturedStdout();
+    const int after = glutGet(GLUT_ELAPSED_TIME);
 
     GLfloat clear[4];
     glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
@@ -181,7 +181,10 @@ TEST(StartUp, InitSceneLeavesTheStartState)
     EXPECT_FALSE(glIsEnabled(GL_BLEND));
     EXPECT_FALSE(glIsEnabled(GL_LINE_SMOOTH));
     EXPECT_FALSE(glIsEnabled(GL_LIGHTING));
-    EXPECT_EQ(lastTime, 4321);
+    EXPECT_GE(lastTime, before);
+    EXPECT_LE(lastTime, after);
+    EXPECT_FALSE(paused);
+    EXPECT_FALSE(antialiased);
 
     // The joints are reset; their speeds and limits show in the animation tests.
     for (int i = 0; i < JOINT_COUNT; ++i) {
@@ -195,6 +198,7 @@ TEST(StartUp, InitSceneLeavesTheStartState)
 // lines are then empty, with the key help after them as ever.
 TEST(StartUp, InitSceneWithoutACurrentContextPrintsEmptyDriverLines)
 {
+    resetProgramState();
     testing::internal::CaptureStdout();
     ASSERT_TRUE(runWithoutCurrentContext(initScene));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "\n\n\n" + KEY_HELP);
@@ -204,6 +208,7 @@ TEST(StartUp, InitSceneWithoutACurrentContextPrintsEmptyDriverLines)
 // modes, so the program stays in its window, but GLUT tells what was asked.
 TEST(StartUp, FullScreenAsksFor640x480At16Bits)
 {
+    resetProgramState();
     fullScreen = true; // as after Yes
     chooseFullScreen();
     EXPECT_FALSE(fullScreen) << "Xvfb cannot switch modes";

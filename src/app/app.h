@@ -2,6 +2,8 @@
 // The application shell: start-up, the full-screen choice and the keys.
 #pragma once
 
+#include <cstdint>
+
 // The value of GLUT's -display option, or null: read before glutInit takes
 // it out of the command line.
 const char* displayOption(int argc, char** argv);
@@ -49,9 +51,14 @@ void stepInGameMode();
 // Opens the 350x350 window at (100, 100).
 void openWindow();
 
-// Prints the driver identification and the key help, seeds the animation
-// clock, resets the joints and sets the clear colour and shading.
+// Prints the driver identification and the key help, resets the scene at
+// GLUT's clock reading and sets the clear colour and shading.
 void initScene();
+
+// Puts the animation at its start, the one place that does: the clock
+// seeded with now (ms), the joints reset, neither paused nor antialiased.
+// The GL switches of antialiasing are left as they are.
+void resetScene(std::int32_t now);
 
 // Sets the clear colour and the shading of the current GL context.
 void setDrawingState();

@@ -54,9 +54,16 @@ void initScene()
     std::printf("\tESC - Quitter\n");
     flushConsole();
 
-    lastTime = glutGet(GLUT_ELAPSED_TIME);
-    resetJoints();
+    resetScene(glutGet(GLUT_ELAPSED_TIME));
     setDrawingState();
+}
+
+void resetScene(std::int32_t now)
+{
+    lastTime = now;
+    resetJoints();
+    paused = false;
+    antialiased = false;
 }
 
 void setDrawingState()

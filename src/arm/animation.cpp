@@ -10,7 +10,11 @@ bool paused;
 
 void stepAnimation()
 {
-    const std::int32_t now = glutGet(GLUT_ELAPSED_TIME);
+    advanceAnimation(glutGet(GLUT_ELAPSED_TIME));
+}
+
+void advanceAnimation(std::int32_t now)
+{
     // The difference is taken modulo 2^32, so it stays small when the
     // millisecond counter wraps to negative values.
     const auto elapsed =

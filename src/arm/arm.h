@@ -37,9 +37,13 @@ extern bool paused;               // the joints are frozen; the P key switches i
 // Loads every joint's start values: angle 0, rising, with its speed and limits.
 void resetJoints();
 
-// Idle callback: advances every joint by the time since the last call and
-// asks for a redisplay, unless the animation is paused.
+// Idle callback: advances the animation to GLUT's clock reading.
 void stepAnimation();
+
+// Takes the time from lastTime to now (ms, modulo 2^32) and makes now the
+// last reading; unless paused, moves every joint by that time and asks for
+// a redisplay.
+void advanceAnimation(std::int32_t now);
 
 // Reshape callback: fits the viewport and loads the projection and the camera.
 void setupView(int width, int height);

@@ -347,9 +347,6 @@ void createWindow(QuestionBox& box, const char* caption)
     XkbSetDetectableAutoRepeat(display, True, nullptr);
 }
 
-// Milliseconds on the monotonic clock. Not std::chrono's clock: it would be
-// all that the launcher takes from libstdc++, and the launcher would load
-// that library before it could put the box up.
 long long monotonicMs()
 {
     timespec now{};

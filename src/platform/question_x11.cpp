@@ -9,14 +9,11 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 
+#include "platform/box_answer_x11.h"
 #include "platform/display.h"
 #include "platform/forked_child_x11.h"
 #include "platform/question.h"
 #include "platform/question_box_x11.h"
-
-// The leak checker's entry, present in the sanitizer builds only.
-// NOLINTNEXTLINE(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp): the sanitizer runtime's own name
-extern "C" void __lsan_do_leak_check() __attribute__((weak));
 
 namespace {
 
@@ -37,24 +34,9 @@ bool tellShown(int replies)
     return write(replies, &REPLY_SHOWN, 1) == 1;
 }
 
-// The answer, held back where the leak checker checks the box's teardown
-// first: a leak then ends the process unanswered. Elsewhere it goes at
-// once, before the teardown, which waits for the server.
-char heldAnswer;
-
-bool tellAnswer(char reply, int replies)
-{
-    return write(replies, &reply, 1) == 1;
-}
-
 void answered(bool yes, int replies)
 {
-    const char reply = yes ? REPLY_YES : REPLY_NO;
-    if (__lsan_do_leak_check != nullptr) {
-        heldAnswer = reply;
-    } else {
-        tellAnswer(reply, replies);
-    }
+    handOverAnswer(yes ? REPLY_YES : REPLY_NO, replies);
 }
 
 // What the box's process is given.
@@ -74,11 +56,7 @@ void askInThisChild(int replies, void* context)
         _exit(1); // the program ended before that was said
     }
     askWithBox(question.text, question.caption, usedDisplay(), {tellShown, answered, replies});
-    if (heldAnswer != '\0') {
-        __lsan_do_leak_check();
-        _exit(tellAnswer(heldAnswer, replies) ? 0 : 1);
-    }
-    _exit(0);
+    endBoxProcess(replies);
 }
 
 } // namespace
