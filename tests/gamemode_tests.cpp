@@ -871,6 +871,79 @@ public:
         endWithEsc();
     }
 
+    // A stop signal as the program enters game mode, here as the server
+    // maps its window: the program finishes the entry, then gives the
+    // desktop back and stops; continued, it goes on in the window.
+    void suspendedAsTheGameModeWindowMaps()
+    {
+        ASSERT_NO_FATAL_FAILURE(startThroughRelay([this](XRelay& faulted) {
+            faulted.faultNextConnection(isTheProgramItself,
+                                        {.kind = XFault::CALL,
+                                         .picks = [](const XRequest& r) { return r.major == MAP_WINDOW; },
+                                         .call = [this] { kill(program.child.pid, SIGTSTP); }});
+        }));
+        ASSERT_TRUE(answerQuestion(program, XK_y));
+        ASSERT_TRUE(waitUntil([&] { return processState(program.child.pid) == 'T'; })) << program.child.err;
+        EXPECT_EQ(videoMode(program.display), desktop) << "stopped in the full-screen mode";
+        guardian = 0; // reaped by the program
+        kill(program.child.pid, SIGCONT);
+        ASSERT_TRUE(waitForArmWindow(program)) << program.child.err;
+        EXPECT_TRUE(waitForOutput(program.child, "kestrabel: stopped in full screen; going on in the window\n", true))
+            << program.child.err;
+        tapKey(program.display, XK_Escape);
+        EXPECT_EQ(exitCode(waitChild(program.child)), 1);
+    }
+
+    // The real way to a stop: "stty tostop; kestrabel &" in a shell with job
+    // control, on a terminal. The banner's write, the background job's,
+    // raises SIGTTOU in full screen: the write goes through, then the
+    // program gives the desktop and the input back and stops; continued,
+    // it goes on in the window.
+    void backgroundJobOnATerminalWithTostop()
+    {
+        // The terminal, standard output, made the shell's controlling one;
+        // the shell stays, as a user's would, so that its job is no orphan.
+        ChildProcess job = startChild(
+            {"bash", "-c", "exec 0<&1; exec setsid -w -c bash -c 'stty tostop; set -m; \"$0\" & sleep 600' \"$0\"",
+             kestrabelPath()},
+            {}, Output::TERMINAL);
+        program.display = openTestDisplay();
+        ASSERT_TRUE(answerQuestion(program, XK_y));
+        const pid_t shell = childProcessOf(job.pid);
+        pid_t pid = 0;
+        const bool stopped = waitUntil([&] {
+            for (const pid_t child : childProcessesOf(shell)) {
+                pid = isTheProgramItself(child) && processState(child) == 'T' ? child : pid;
+            }
+            return pid != 0;
+        });
+        // The shell and all it started end with the test.
+        const auto endJob = [&] {
+            for (const pid_t child : childProcessesOf(shell)) {
+                kill(child, SIGKILL);
+            }
+            kill(shell, SIGKILL);
+            stopChild(job);
+        };
+        if (!stopped) {
+            endJob();
+            FAIL() << "the job did not stop";
+        }
+        EXPECT_EQ(videoMode(program.display), desktop) << "stopped in the full-screen mode";
+        XDisplay* other = openTestDisplay();
+        EXPECT_TRUE(grabPointer(other) && grabKeyboard(other)) << "the input is still held";
+        closeTestDisplay(other);
+        drainOutput(job);
+        // The whole banner, its first line the one whose write raised it.
+        EXPECT_EQ(std::count(job.out.begin(), job.out.end(), '\n'), 8) << "a write of the banner was lost: " << job.out;
+        EXPECT_TRUE(job.out.ends_with("\tESC - Quitter\n")) << job.out;
+        EXPECT_EQ(job.err, "");
+        kill(pid, SIGCONT);
+        program.window = waitForWindow(program.display, WINDOW_TITLE);
+        EXPECT_NE(program.window, 0UL) << job.err;
+        endJob();
+    }
+
     // A window manager's close ends the program as GLUT does, with status
     // 0; the program gives the mode back itself, with its guardian stopped,
     // on a server that reads its last requests only once it has gone.
@@ -910,6 +983,8 @@ const HostileCase HOSTILE_CASES[] = {
     {"PointerLetGoSoonAfterYes", [](HostileDesktop& test) { test.inputLetGoSoonAfterYes(grabPointer); }},
     {"KeyboardLetGoSoonAfterYes", [](HostileDesktop& test) { test.inputLetGoSoonAfterYes(grabKeyboard); }},
     {"ClosedByTheWindowManager", [](HostileDesktop& test) { test.closedByTheWindowManager(); }},
+    {"SuspendedAsTheGameModeWindowMaps", [](HostileDesktop& test) { test.suspendedAsTheGameModeWindowMaps(); }},
+    {"BackgroundJobOnATerminalWithTostop", [](HostileDesktop& test) { test.backgroundJobOnATerminalWithTostop(); }},
     {"ServerSlowToMapTheGameModeWindow", [](HostileDesktop& test) { test.serverSlowToMapTheWindow(); }},
     {"GameModeWindowsCreationRefused",
      [](HostileDesktop& test) { test.gameModeWindowRefused(CREATE_WINDOW, "X_CreateWindow"); }},
