@@ -858,6 +858,32 @@ public:
         EXPECT_EQ(findWindow(program.display, WINDOW_TITLE), 0UL);
     }
 
+    // The guardian killed, and a termination signal just as the program,
+    // leaving game mode for the window, switches the mode back: the signal
+    // still ends it, the mode given back.
+    void terminatedAsItLeavesForTheWindow()
+    {
+        ASSERT_NO_FATAL_FAILURE(startThroughRelay());
+        ASSERT_NO_FATAL_FAILURE(enterFullScreen());
+        const std::vector<XConnection> connections = relay->connections();
+        const auto gluts = std::find_if(connections.begin(), connections.end(),
+                                        [&](const XConnection& c) { return c.client == program.child.pid; });
+        ASSERT_NE(gluts, connections.end());
+        const XRequest switchToMode{
+            static_cast<std::uint8_t>(extensionOpcode(program.display, "XFree86-VidModeExtension")),
+            VID_MODE_SWITCH_TO_MODE};
+        relay->faultConnection(static_cast<std::size_t>(gluts - connections.begin()),
+                               {.kind = XFault::CALL,
+                                .picks = [switchToMode](const XRequest& r) { return r == switchToMode; },
+                                .call = [this] { kill(program.child.pid, SIGTERM); }});
+        kill(guardian, SIGKILL);
+        const int status = waitChild(program.child);
+        EXPECT_EQ(WIFSIGNALED(status) ? WTERMSIG(status) : 0, SIGTERM) << "wait status " << status;
+        EXPECT_TRUE(desktopRestored());
+        EXPECT_EQ(findWindow(program.display, WINDOW_TITLE), 0UL);
+        guardian = 0;
+    }
+
     // In full screen the program keeps no X connection of its own beside
     // GLUT's: its looks at the server go through GLUT's.
     void oneConnectionInFullScreen()
@@ -991,6 +1017,7 @@ const HostileCase HOSTILE_CASES[] = {
     {"GameModeWindowsMapRefused", [](HostileDesktop& test) { test.gameModeWindowRefused(MAP_WINDOW, "X_MapWindow"); }},
     {"TerminatedWhileWaitingForTheInput", [](HostileDesktop& test) { test.terminatedWhileWaitingForTheInput(); }},
     {"OneConnectionInFullScreen", [](HostileDesktop& test) { test.oneConnectionInFullScreen(); }},
+    {"TerminatedAsItLeavesForTheWindow", [](HostileDesktop& test) { test.terminatedAsItLeavesForTheWindow(); }},
     {"ProcessGroupKilled", [](HostileDesktop& test) { test.processGroupKilled(); }},
     {"TerminatedWhileGlutWaitsForTheServer", [](HostileDesktop& test) { test.terminatedWhileGlutWaitsForTheServer(); }},
     {"PointerGrabbedTheMomentTheModeSwitches",
