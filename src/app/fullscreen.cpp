@@ -118,7 +118,7 @@ void enterGuardedGameMode()
     // signals are caught before the switch: one that came as soon as the mode
     // was switched would otherwise end or stop the program with the desktop
     // in the full-screen mode.
-    catchEndingSignals(desktopGuardEnd());
+    catchEndingSignals(desktopGuardEndDescriptor());
     catchStopSignals();
     const char* refusal = enterGameMode();
     if (refusal != nullptr) {

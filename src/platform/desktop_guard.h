@@ -20,7 +20,7 @@ const char* desktopGuardEndReason();
 // A descriptor that stays open and unread while the desktop's mode is
 // guarded, and turns readable when the guard ends; -1 where nothing guards
 // it that could end.
-int desktopGuardEnd();
+int desktopGuardEndDescriptor();
 
 // Ends the guard, once full screen has been left, and waits for its end.
 void forgetDesktopGuard();

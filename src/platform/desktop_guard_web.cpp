@@ -22,7 +22,7 @@ const char* desktopGuardEndReason()
     return "the browser's full screen ended";
 }
 
-int desktopGuardEnd()
+int desktopGuardEndDescriptor()
 {
     return -1;
 }

@@ -21,7 +21,7 @@ const char* desktopGuardEndReason()
     return "the guard of the desktop's video mode ended";
 }
 
-int desktopGuardEnd()
+int desktopGuardEndDescriptor()
 {
     return -1;
 }

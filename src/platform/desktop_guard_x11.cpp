@@ -220,7 +220,7 @@ const char* desktopGuardEndReason()
     return "the guard of the desktop's video mode ended";
 }
 
-int desktopGuardEnd()
+int desktopGuardEndDescriptor()
 {
     return guardian.replies; // the guardian never writes again: anything readable is its end
 }

@@ -6,11 +6,11 @@
 // From now on, catches the interrupt, termination and hang-up signals where
 // the platform has them and they would end the process; one that the
 // program was started with ignored (nohup, a script's background job) stays
-// ignored. While guardEnd (desktopGuardEnd) stays unreadable, the guardian
-// of the desktop's video mode runs: a caught signal then ends the process at
-// once, whatever GLUT is doing, and the guardian restores the mode.
-// Otherwise it is only recorded, for the main loop to restore the mode
-// itself and then end.
+// ignored. While guardEnd (desktopGuardEndDescriptor) stays unreadable, the
+// guardian of the desktop's video mode runs: a caught signal then ends the
+// process at once, whatever GLUT is doing, and the guardian restores the
+// mode. Otherwise it is only recorded, for the main loop to restore the
+// mode itself and then end.
 void catchEndingSignals(int guardEnd);
 
 // Gives the ending signals caught back their default action.
