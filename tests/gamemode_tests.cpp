@@ -838,18 +838,25 @@ public:
                                          "): BadAlloc (insufficient resources for operation)\n");
     }
 
+    // Starts the program through the relay, which sends it the signal just
+    // before GLUT's connection makes its first core request of that opcode.
+    void signalAtGlutsFirst(std::uint8_t opcode, int signalNumber)
+    {
+        startThroughRelay([this, opcode, signalNumber](XRelay& faulted) {
+            faulted.faultNextConnection(isTheProgramItself,
+                                        {.kind = XFault::CALL,
+                                         .picks = [opcode](const XRequest& r) { return r.major == opcode; },
+                                         .call = [this, signalNumber] { kill(program.child.pid, signalNumber); }});
+        });
+    }
+
     // An ending signal while the program waits for another client's grab,
     // before the switch, ends it by that signal, the mode never switched.
     void terminatedWhileWaitingForTheInput()
     {
         XDisplay* other = openTestDisplay();
         ASSERT_TRUE(grabPointer(other));
-        ASSERT_NO_FATAL_FAILURE(startThroughRelay([this](XRelay& faulted) {
-            faulted.faultNextConnection(isTheProgramItself,
-                                        {.kind = XFault::CALL,
-                                         .picks = [](const XRequest& r) { return r.major == GRAB_POINTER; },
-                                         .call = [this] { kill(program.child.pid, SIGTERM); }});
-        }));
+        ASSERT_NO_FATAL_FAILURE(signalAtGlutsFirst(GRAB_POINTER, SIGTERM));
         ASSERT_TRUE(answerQuestion(program, XK_y));
         const int status = waitChild(program.child);
         closeTestDisplay(other);
@@ -902,12 +909,7 @@ public:
     // desktop back and stops; continued, it goes on in the window.
     void suspendedAsTheGameModeWindowMaps()
     {
-        ASSERT_NO_FATAL_FAILURE(startThroughRelay([this](XRelay& faulted) {
-            faulted.faultNextConnection(isTheProgramItself,
-                                        {.kind = XFault::CALL,
-                                         .picks = [](const XRequest& r) { return r.major == MAP_WINDOW; },
-                                         .call = [this] { kill(program.child.pid, SIGTSTP); }});
-        }));
+        ASSERT_NO_FATAL_FAILURE(signalAtGlutsFirst(MAP_WINDOW, SIGTSTP));
         ASSERT_TRUE(answerQuestion(program, XK_y));
         ASSERT_TRUE(waitUntil([&] { return processState(program.child.pid) == 'T'; })) << program.child.err;
         EXPECT_EQ(videoMode(program.display), desktop) << "stopped in the full-screen mode";
