@@ -493,7 +493,7 @@ std::string spreadText(const char* pattern, const Spread& spread)
     return format(pattern, spread.median) + format(" [%.3g", spread.min) + format("-%.3g]", spread.max);
 }
 
-// The table for the README, each figure outside its budget marked.
+// The table for docs/benchmarks.md, each figure outside its budget marked.
 void printTable(const std::vector<Row>& rows)
 {
     std::printf("\n| figure | measured | budget |\n|---|---|---|\n");
