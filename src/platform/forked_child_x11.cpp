@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <ctime>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -51,10 +52,19 @@ void isolate(const int* kept, int count)
 
 using Clock = std::chrono::steady_clock;
 
+// Clock::now, read here: the launcher, which holds this code, does not load
+// the C++ runtime that defines it before the question box is up.
+Clock::time_point now()
+{
+    timespec monotonic{};
+    clock_gettime(CLOCK_MONOTONIC, &monotonic);
+    return Clock::time_point(std::chrono::seconds(monotonic.tv_sec) + std::chrono::nanoseconds(monotonic.tv_nsec));
+}
+
 // When a wait of patience ends; for ever, never.
 Clock::time_point deadlineAfter(std::chrono::milliseconds patience)
 {
-    return patience == FOREVER ? Clock::time_point::max() : Clock::now() + patience;
+    return patience == FOREVER ? Clock::time_point::max() : now() + patience;
 }
 
 // Whether the descriptor turns readable, or its writing end closes, before
@@ -66,7 +76,7 @@ bool readableBefore(int fd, Clock::time_point deadline)
         return true;
     }
     for (;;) {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now());
         pollfd watched{fd, POLLIN, 0};
         const int ready = poll(&watched, 1, std::max(0, static_cast<int>(left.count())));
         if (ready >= 0 || (errno != EINTR && errno != EAGAIN)) {
