@@ -16,6 +16,7 @@
 #include <iterator>
 
 #include <poll.h>
+#include <pthread.h>
 
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
@@ -73,7 +74,8 @@ struct QuestionBox {
     const char* text = nullptr;
     const char* drawnCaption = nullptr; // the caption where the box draws it, else null
     BoxLayout layout{};
-    Rect monitor{}; // the area of the monitor it is centred on
+    bool managed = false; // a window manager ran when the box opened
+    Rect monitor{};       // the area of the monitor it is centred on
     Atom deleteWindow = None;
     BoxState state;
 };
@@ -175,20 +177,6 @@ void internAtoms(Display* display)
     XInternAtoms(display, const_cast<char**>(names), static_cast<int>(std::size(names)), False, atoms);
 }
 
-bool openBox(QuestionBox& box, const char* displayName)
-{
-    box.display = XOpenDisplay(displayName);
-    if (box.display == nullptr) {
-        return false;
-    }
-    box.screen = DefaultScreen(box.display);
-    internAtoms(box.display);
-    box.scale = readDpiScale(box.display);
-    openFonts(box);
-    allocateColours(box);
-    return box.textFont != nullptr || box.coreFont != nullptr;
-}
-
 int textWidth(const QuestionBox& box, XftFont* font, const char* text)
 {
     const int length = static_cast<int>(std::strlen(text));
@@ -249,11 +237,45 @@ Rect primaryMonitorArea(Display* display, int screen)
     return area;
 }
 
+// Reads fontconfig's configuration and caches, which takes milliseconds
+// before the first font can open.
+void* loadFontConfiguration(void* /*unused*/)
+{
+    FcInit();
+    return nullptr;
+}
+
+// Connects and opens the fonts. What needs the server but no font is done
+// meanwhile, while a thread of its own loads fontconfig; only once
+// connected, so that under a low limit of descriptors the two never
+// compete for the last ones.
+bool openBox(QuestionBox& box, const char* displayName)
+{
+    box.display = XOpenDisplay(displayName);
+    if (box.display == nullptr) {
+        return false;
+    }
+    pthread_t fontLoader{};
+    const bool loading = pthread_create(&fontLoader, nullptr, loadFontConfiguration, nullptr) == 0;
+    box.screen = DefaultScreen(box.display);
+    internAtoms(box.display);
+    box.scale = readDpiScale(box.display);
+    box.managed = windowManagerRuns(box.display, box.screen);
+    box.monitor = primaryMonitorArea(box.display, box.screen);
+    // Keys held down report one release at the end, not one per repeat.
+    XkbSetDetectableAutoRepeat(box.display, True, nullptr);
+    if (loading) {
+        pthread_join(fontLoader, nullptr);
+    }
+    openFonts(box);
+    allocateColours(box);
+    return box.textFont != nullptr || box.coreFont != nullptr;
+}
+
 // Lays the box out at its scale, made smaller until the box fits on the
 // monitor it is centred on.
 void layOutOnMonitor(QuestionBox& box, const char* text)
 {
-    box.monitor = primaryMonitorArea(box.display, box.screen);
     layOut(box, text);
     // A font's size need not follow its scale exactly: a few tries.
     for (int tries = 0; tries < 4; ++tries) {
@@ -342,9 +364,6 @@ void createWindow(QuestionBox& box, const char* caption)
     }
     box.draw =
         XftDrawCreate(display, box.canvas, DefaultVisual(display, box.screen), DefaultColormap(display, box.screen));
-
-    // Keys held down report one release at the end, not one per repeat.
-    XkbSetDetectableAutoRepeat(display, True, nullptr);
 }
 
 long long monotonicMs()
@@ -390,7 +409,7 @@ bool showWindow(QuestionBox& box)
         return false;
     }
 
-    if (windowManagerSupports(box.display, box.screen, "_NET_ACTIVE_WINDOW")) {
+    if (box.managed && windowManagerSupports(box.display, box.screen, "_NET_ACTIVE_WINDOW")) {
         XEvent activate{};
         activate.xclient.type = ClientMessage;
         activate.xclient.window = box.window;
@@ -632,7 +651,7 @@ void askWithBox(const char* text, const char* caption, const char* displayName, 
 {
     QuestionBox box;
     if (openBox(box, displayName)) {
-        if (!windowManagerRuns(box.display, box.screen)) {
+        if (!box.managed) {
             box.drawnCaption = caption;
         }
         layOutOnMonitor(box, text);
