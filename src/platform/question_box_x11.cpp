@@ -25,6 +25,7 @@
 #include <X11/Xresource.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xrandr.h>
+#include <X11/extensions/Xrender.h>
 #include <X11/keysym.h>
 
 #include "platform/question_box_input.h"
@@ -264,6 +265,9 @@ bool openBox(QuestionBox& box, const char* displayName)
     box.monitor = primaryMonitorArea(box.display, box.screen);
     // Keys held down report one release at the end, not one per repeat.
     XkbSetDetectableAutoRepeat(box.display, True, nullptr);
+    // The Render extension's formats, which Xft's first font asks for and
+    // libXrender keeps.
+    XRenderFindVisualFormat(box.display, DefaultVisual(box.display, box.screen));
     if (loading) {
         pthread_join(fontLoader, nullptr);
     }
