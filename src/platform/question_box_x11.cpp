@@ -238,27 +238,11 @@ Rect primaryMonitorArea(Display* display, int screen)
     return area;
 }
 
-// Reads fontconfig's configuration and caches, which takes milliseconds
-// before the first font can open.
-void* loadFontConfiguration(void* /*unused*/)
+// What the box asks of the server before it needs a font: done while
+// fontconfig reads its configuration and caches, which takes milliseconds.
+void* askTheServer(void* context)
 {
-    FcInit();
-    return nullptr;
-}
-
-// Connects and opens the fonts. What needs the server but no font is done
-// meanwhile, while a thread of its own loads fontconfig; only once
-// connected, so that under a low limit of descriptors the two never
-// compete for the last ones.
-bool openBox(QuestionBox& box, const char* displayName)
-{
-    box.display = XOpenDisplay(displayName);
-    if (box.display == nullptr) {
-        return false;
-    }
-    pthread_t fontLoader{};
-    const bool loading = pthread_create(&fontLoader, nullptr, loadFontConfiguration, nullptr) == 0;
-    box.screen = DefaultScreen(box.display);
+    QuestionBox& box = *static_cast<QuestionBox*>(context);
     internAtoms(box.display);
     box.scale = readDpiScale(box.display);
     box.managed = windowManagerRuns(box.display, box.screen);
@@ -268,8 +252,26 @@ bool openBox(QuestionBox& box, const char* displayName)
     // The Render extension's formats, which Xft's first font asks for and
     // libXrender keeps.
     XRenderFindVisualFormat(box.display, DefaultVisual(box.display, box.screen));
-    if (loading) {
-        pthread_join(fontLoader, nullptr);
+    return nullptr;
+}
+
+// Connects and opens the fonts. A thread of its own asks the server while
+// this one loads fontconfig: only once connected, so that under a low
+// limit of descriptors the two never compete for the last ones. The
+// connection is the thread's alone until it ends.
+bool openBox(QuestionBox& box, const char* displayName)
+{
+    box.display = XOpenDisplay(displayName);
+    if (box.display == nullptr) {
+        return false;
+    }
+    box.screen = DefaultScreen(box.display);
+    pthread_t asking{};
+    if (pthread_create(&asking, nullptr, askTheServer, &box) == 0) {
+        FcInit();
+        pthread_join(asking, nullptr);
+    } else {
+        askTheServer(&box);
     }
     openFonts(box);
     allocateColours(box);
