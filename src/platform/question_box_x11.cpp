@@ -17,6 +17,7 @@
 
 #include <poll.h>
 #include <pthread.h>
+#include <sys/resource.h>
 
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
@@ -59,6 +60,7 @@ constexpr unsigned long COLOUR_RGB[COLOUR_COUNT] = {0xF0F0F0, 0xFFFFFF, 0x1E1E1E
 
 // Everything the box holds while it is shown; closeBox frees what was made.
 struct QuestionBox {
+    const char* displayName = nullptr; // null: DISPLAY's
     Display* display = nullptr;
     int screen = 0;
     Window window = None;
@@ -238,11 +240,17 @@ Rect primaryMonitorArea(Display* display, int screen)
     return area;
 }
 
-// What the box asks of the server before it needs a font: done while
-// fontconfig reads its configuration and caches, which takes milliseconds.
-void* askTheServer(void* context)
+// Connects, and asks the server what the box needs before a font: done
+// while fontconfig reads its configuration and caches, which takes
+// milliseconds.
+void* connectAndAsk(void* context)
 {
     QuestionBox& box = *static_cast<QuestionBox*>(context);
+    box.display = XOpenDisplay(box.displayName);
+    if (box.display == nullptr) {
+        return nullptr;
+    }
+    box.screen = DefaultScreen(box.display);
     internAtoms(box.display);
     box.scale = readDpiScale(box.display);
     box.managed = windowManagerRuns(box.display, box.screen);
@@ -255,23 +263,31 @@ void* askTheServer(void* context)
     return nullptr;
 }
 
-// Connects and opens the fonts. A thread of its own asks the server while
-// this one loads fontconfig: only once connected, so that under a low
-// limit of descriptors the two never compete for the last ones. The
-// connection is the thread's alone until it ends.
+// Whether the limit of descriptors leaves fontconfig and the connection
+// room to open theirs at the same time: each opens one or two at once, and
+// this process holds a few.
+bool roomToConnectMeanwhile()
+{
+    constexpr rlim_t ROOMY_LIMIT = 64;
+    rlimit limit{};
+    return getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur >= ROOMY_LIMIT;
+}
+
+// Connects and opens the fonts. A thread of its own connects while this
+// one loads fontconfig, where the descriptors allow; else the fonts load
+// once connected. The connection is the thread's alone until it ends.
 bool openBox(QuestionBox& box, const char* displayName)
 {
-    box.display = XOpenDisplay(displayName);
+    box.displayName = displayName;
+    pthread_t connecting{};
+    if (roomToConnectMeanwhile() && pthread_create(&connecting, nullptr, connectAndAsk, &box) == 0) {
+        FcInit();
+        pthread_join(connecting, nullptr);
+    } else {
+        connectAndAsk(&box);
+    }
     if (box.display == nullptr) {
         return false;
-    }
-    box.screen = DefaultScreen(box.display);
-    pthread_t asking{};
-    if (pthread_create(&asking, nullptr, askTheServer, &box) == 0) {
-        FcInit();
-        pthread_join(asking, nullptr);
-    } else {
-        askTheServer(&box);
     }
     openFonts(box);
     allocateColours(box);
