@@ -635,7 +635,7 @@ int main(int argc, char** argv)
     rows.push_back({"start-up: exec to the box mapped with the focus, Kestrabel / the Xlib + Xft floor (to mapped)",
                     format("%.2f", boxRatio) + " of the medians; " + median(&StartUp::toBox) + " / " +
                         median(&StartUp::xftFloor) + "; in each round " + spreadText("%.2f", roundRatios),
-                    "ratio of the medians at most 1.25", boxRatio >= 0.0 && boxRatio <= 1.25});
+                    "ratio of the medians at most 1.1", boxRatio >= 0.0 && boxRatio <= 1.1});
     rows.push_back({"start-up floors: bare Xlib window; xmessage under LANG=C, exec to mapped",
                     median(&StartUp::xlibFloor) + "; " + median(&StartUp::xmessageToBox), "none, for information"});
     rows.push_back({"start-up: Kestrabel's No, pressed 300 ms after the box appeared, to the first frame",
