@@ -23,11 +23,7 @@
 #include "app/app.h"
 #include "app/flags.h"
 #include "arm/arm.h"
-#include "platform/desktop_guard.h"
-#include "platform/game_mode.h"
-#include "platform/question.h"
-#include "platform/signals.h"
-#include "platform/window_identity.h"
+#include "platform/platform.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // come before the question box could be put up: this command links only
 // what the box needs, puts the box up, and loads the rest meanwhile.
 #include "app/app.h"
-#include "platform/program_library.h"
+#include "platform/platform.h"
 
 int main(int argc, char** argv)
 {

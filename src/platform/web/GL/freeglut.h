@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Emscripten's GLUT comes with freeglut's standard header only. This one
 // stands for freeglut's whole header on a page: the standard functions,
-// and the one extension the program calls, which glut_web.cpp defines with
+// and the one extension the program calls, which window_system.cpp defines with
 // the standard functions that Emscripten's GLUT lacks.
 #pragma once
 
