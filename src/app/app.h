@@ -8,11 +8,10 @@
 // it out of the command line.
 const char* displayOption(int argc, char** argv);
 
-// Makes the standard streams safe, names the display to the platform and puts
-// the full-screen question up, so the box shows while the GL libraries load.
+// Puts the question up, so that the box shows while the GL libraries load.
 void startAsking(int argc, char** argv);
 
-// Everything after the question. Looked up by name where it is a library.
+// Looked up by name where it is a library.
 extern "C" int runProgram(int argc, char** argv);
 
 // Changed only by the full-screen choice and the ways out of full screen.
@@ -29,8 +28,7 @@ Surface shownSurface();
 // On Yes, enters 640x480 game mode, or on Xwayland opens a full-screen window.
 void chooseFullScreen();
 
-// Reshape callback of the full-screen window: the 640x480 picture, enlarged
-// and centred.
+// Reshape callback of the full-screen window.
 void setupFullScreenView(int windowWidth, int windowHeight);
 
 void leaveFullScreen();
@@ -42,7 +40,6 @@ void stepInGameMode();
 
 void openWindow();
 
-// Prints the driver strings and the key help, then resets the scene.
 void initScene();
 
 // The one place that puts the animation at its start. Leaves the GL switches
@@ -51,14 +48,12 @@ void resetScene(std::int32_t now);
 
 void setDrawingState();
 
-// Picks the idle and reshape callbacks for the surface shown.
 void registerCallbacks();
 
 // Flushes standard output so that no way of ending loses it; reports a failed
 // write once.
 void flushConsole();
 
-// Esc quits, A toggles antialiasing, P toggles the pause.
 void handleKey(unsigned char key, int x, int y);
 
 void applyAntialiasing();

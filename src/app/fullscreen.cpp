@@ -51,7 +51,6 @@ void endOnClose()
     std::_Exit(0);
 }
 
-// Lets go of the guard and the signals, then acts on a signal caught meanwhile.
 void letGoOfGameMode()
 {
     forgetDesktopGuard();

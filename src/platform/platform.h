@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// What the program asks of the platform it runs on. Each platform's folder
-// implements all of it (x11/ with posix/, win32/, web/); CMake picks one.
+// What the program asks of the platform: x11/ with posix/, win32/ or web/,
+// chosen by CMake, implements all of it.
 #pragma once
 
 // The process
@@ -15,15 +15,13 @@ int runProgramLibrary(int argc, char** argv);
 
 // The display
 
-// The -display option's value, or null for DISPLAY's; given before any
-// connection is opened.
+// Null for DISPLAY's; given before any connection is opened.
 void useDisplay(const char* name);
 
 const char* usedDisplay();
 
-// glutInit, safe on X11 from a window manager that died and left its check
-// window named, and on Windows from an X display's name in DISPLAY, which
-// freeglut would take for a device's.
+// glutInit, safe from a dead window manager's check window (X11) and from an
+// X display's name in DISPLAY (Windows).
 void startGlut(int* argc, char** argv);
 
 // Makes a lost display connection, or a refused request, end the process at
@@ -32,8 +30,7 @@ void startGlut(int* argc, char** argv);
 // ever on the driver's lock.
 void endOnDisplayFailure();
 
-// Sets the class, process and icon of GLUT's current window, so that a taskbar
-// shows the icon and matches the window to the desktop entry.
+// The class, process and icon of GLUT's current window, for the taskbar.
 void introduceWindow();
 
 // The question
@@ -90,9 +87,8 @@ int caughtEndingSignal();
 
 [[noreturn]] void endBySignal(int signalNumber);
 
-// Records job control's stop signals instead of stopping, for the main loop
-// to give the desktop back first. A terminal read or write that raised one
-// goes through.
+// Records job control's stop signals, for the main loop to give the desktop
+// back before stopping.
 void catchStopSignals();
 void releaseStopSignals();
 
