@@ -45,6 +45,7 @@ int caughtEndingSignal()
     return 0;
 }
 
+// Never called, as no signal is caught.
 void endBySignal(int signalNumber)
 {
     std::_Exit(128 + signalNumber);

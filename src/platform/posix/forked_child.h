@@ -24,7 +24,8 @@ constexpr std::chrono::milliseconds FOREVER{-1};
 // one that is late is ended. The child keeps only its end of the pipe and the
 // kept descriptors, with /dev/null as its standard ones: a copy of the X
 // connection would keep the program's windows and grabs alive after its end.
-// It shares freeglut's exit handler, so it must end with _exit.
+// It shares freeglut's exit handler, so it must end with _exit. The program
+// keeps no copy of the pipe's writing end, so a child's end also ends a wait.
 ForkedChild startForkedChild(ChildWork work, void* context, std::chrono::milliseconds patience,
                              std::initializer_list<int> kept = {});
 

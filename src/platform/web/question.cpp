@@ -16,6 +16,7 @@ EM_JS(int, answeredYes, (), { return Module.fullScreenAnswer ? 1 : 0; });
 
 } // namespace
 
+// The page's console, always there.
 void openStandardStreams() {}
 
 void showQuestion(const char* /*text*/, const char* /*caption*/) {}

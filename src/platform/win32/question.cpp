@@ -11,8 +11,8 @@ const char* questionCaption;
 
 } // namespace
 
-// Nothing to do: a closed standard handle is never reused by the window
-// system, and a write to a broken pipe fails without ending the process.
+// Nothing to do: a closed handle takes no part in the window system, writes
+// to it fail harmlessly, and a broken pipe fails a write without ending the process.
 void openStandardStreams() {}
 
 // A message box blocks its thread, so it is shown by awaitAnswer; nothing is

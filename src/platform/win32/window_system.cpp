@@ -50,6 +50,7 @@ bool desktopModeGuarded()
     return true;
 }
 
+// Never said: nothing ends the guard here.
 const char* desktopGuardEndReason()
 {
     return "the guard of the desktop's video mode ended";
