@@ -8,7 +8,7 @@
 
 namespace {
 
-// The dot clock is in kHz.
+// The mode shown, its dot clock in kHz.
 bool shownModeLine(Display* display, int screen, int& dotClock, XF86VidModeModeLine& line)
 {
     if (XF86VidModeGetModeLine(display, screen, &dotClock, &line) == 0) {

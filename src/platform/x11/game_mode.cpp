@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Game mode on X11. Once freeglut has switched the mode it waits for ever for
-// the pointer, so the input is grabbed first on GLUT's own connection, where
-// GLUT's own grabs then succeed at once.
+// the pointer, so the input is grabbed first, on GLUT's own connection: no
+// other client can take it in between, and GLUT's own grabs succeed at once.
 #include <chrono>
 #include <cstring>
 #include <thread>

@@ -29,7 +29,7 @@ Claim takeFullScreen(Display* display, int screen)
     std::snprintf(name, sizeof name, "KESTRABEL_FULL_SCREEN_S%d", screen);
     const Atom selection = XInternAtom(display, name, False);
     const Window owner = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, 1, 1, 0, 0, 0);
-    // So that no other instance can look between this one's look and claim.
+    // Grabbed, so that no other instance looks between this one's look and its claim.
     XGrabServer(display);
     const bool free = XGetSelectionOwner(display, selection) == None;
     if (free) {
