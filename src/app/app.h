@@ -14,7 +14,8 @@ void startAsking(int argc, char** argv);
 // Looked up by name where it is a library.
 extern "C" int runProgram(int argc, char** argv);
 
-// Changed only by the full-screen choice and the ways out of full screen.
+// The surface the picture is on; changed only by the full-screen choice and
+// the ways out of full screen.
 enum class Surface {
     ASKING,             // none yet: the question is being answered
     WINDOW,             // the 350x350 window

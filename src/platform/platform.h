@@ -92,7 +92,7 @@ int caughtEndingSignal();
 void catchStopSignals();
 void releaseStopSignals();
 
-// Not yet acted on, or 0.
+// The stop signal not yet acted on, or 0.
 int caughtStopSignal();
 
 // Called once the stop signals are released; returns once continued.

@@ -31,7 +31,7 @@ bool inGameMode;
 bool fullScreenEnded; // refused by the browser, or left
 
 // Emscripten's own request drops the browser's promise, the one thing that
-// tells a refusal, which would then also be a page error.
+// tells a refusal, which would then also be a page error; so this asks itself.
 // A JavaScript body, which neither the C++ checks nor clang-format read.
 // clang-format off
 // NOLINTNEXTLINE
@@ -173,8 +173,8 @@ void __wrap_glDisable(GLenum capability) // NOLINT(bugprone-reserved-identifier)
     __real_glDisable(capability);
 }
 
-// Emscripten's own exit leaves GLUT's key and frame handlers and pending
-// callbacks running.
+// Ends the runtime as a process's exit would: Emscripten's own exit leaves
+// GLUT's key and frame handlers and pending callbacks running.
 [[noreturn]] void __wrap_exit(int status) // NOLINT(bugprone-reserved-identifier): the linker's name
 {
     emscripten_force_exit(status);
