@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Full screen where GLUT's game mode is all of it, and the system ends it
-// itself: Windows undoes a process's display settings when the process
-// ends, however it ends (ChangeDisplaySettings with CDS_FULLSCREEN is
-// temporary), and a page's full screen is the browser's to end. Neither
-// has signals that end or stop the program from outside.
+// Full screen where GLUT's game mode is all of it: Windows undoes a process's
+// CDS_FULLSCREEN display settings however it ends, and a page's full screen is
+// the browser's to end. Neither has outside signals to catch.
 #include <cstdlib>
 
 #include <GL/freeglut.h>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The processes that the platform code forks, the question box and the
-// guardian of the video mode: each answers the program through a pipe.
+// The processes the platform forks (the question box, the guardian), each
+// answering the program through a pipe.
 #pragma once
 
 #include <chrono>
@@ -8,7 +8,6 @@
 
 #include <sys/types.h>
 
-// A forked child and the pipe through which it answers.
 struct ForkedChild {
     pid_t pid = -1;         // -1 when it could not start
     int replies = -1;       // the pipe's reading end, open until endForkedChild
@@ -16,29 +15,22 @@ struct ForkedChild {
     bool late = false;      // it gave no first reply in time, and was ended
 };
 
-// What a forked child does: it writes its replies to the given descriptor
-// and ends with _exit.
+// Writes the child's replies to the descriptor and ends with _exit.
 using ChildWork = void (*)(int replies, void* context);
 
-// How long a wait for a child may last: none, for ever.
 constexpr std::chrono::milliseconds FOREVER{-1};
 
-// Forks a child that runs work, and waits for its first reply, up to
-// patience: a child that has not replied by then is ended as one that
-// replied nothing. The child
-// keeps only its end of the reply pipe and the kept descriptors, with
-// /dev/null as its standard ones: it must not hold the program's X
-// connection, which would keep the program's windows and grabs alive after
-// the program's end. It shares the program's exit handlers, freeglut's
-// among them, so it ends with _exit, never exit(). The program keeps no copy
-// of the pipe's writing end, so a child that ends without answering ends
-// the wait.
+// Forks a child that runs work, and waits up to patience for its first reply;
+// one that is late is ended. The child keeps only its end of the pipe and the
+// kept descriptors, with /dev/null as its standard ones: a copy of the X
+// connection would keep the program's windows and grabs alive after its end.
+// It shares freeglut's exit handler, so it must end with _exit. The program
+// keeps no copy of the pipe's writing end, so a child's end also ends a wait.
 ForkedChild startForkedChild(ChildWork work, void* context, std::chrono::milliseconds patience,
                              std::initializer_list<int> kept = {});
 
-// Reads the child's next one-byte reply; '\0' when it ended without one.
+// '\0' when the child ended without one.
 char readChildReply(const ForkedChild& child);
 
-// Waits up to patience for the child's end, ends it when it has not ended
-// by then, and closes the pipe.
+// Waits up to patience for the child's end, then ends it; closes the pipe.
 void endForkedChild(ForkedChild& child, std::chrono::milliseconds patience = FOREVER);

@@ -18,11 +18,10 @@
 
 namespace {
 
-// Where the library lies from the command's directory.
 const char* const LIBRARY_FROM_COMMAND = KESTRABEL_LIBRARY_FROM_COMMAND;
 
-// The library's path, from the command's own file wherever a symbolic link
-// to it was started from; false, with errno set, when unknown.
+// Found from the command's own file, even when started through a symbolic
+// link; false, with errno set, when unknown.
 bool findLibrary(char (&path)[PATH_MAX])
 {
     const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
@@ -39,16 +38,14 @@ bool findLibrary(char (&path)[PATH_MAX])
     return true;
 }
 
-// Reads exactly size bytes at offset; false when the file is shorter.
 bool readAt(int fd, void* into, std::size_t size, off_t offset)
 {
     return pread(fd, into, size, offset) == static_cast<ssize_t>(size);
 }
 
-// Whether the file holds every byte that its program headers map, as one
-// cut short by a full disk or a broken package does not: dlopen maps it
-// all the same, and the first touch of a missing page kills the process
-// by SIGBUS. Says why on standard error when it does not.
+// Whether the file holds every byte its program headers map. dlopen maps a
+// file cut short (a full disk, a broken package) all the same, and the first
+// touch of a missing page kills the process by SIGBUS.
 bool wholeLibrary(const char* path)
 {
     const int fd = open(path, O_RDONLY | O_CLOEXEC);

@@ -22,9 +22,8 @@ void endOrRecord(int signalNumber)
 {
     const int interruptedErrno = errno;
     if (guardEnd >= 0 && !descriptorReadable(guardEnd)) {
-        // Delivered again, by default, as soon as this handler returns: it
-        // ends GLUT's work of the moment too, which may be a long frame or
-        // a wait for the server that never ends.
+        // Raised again with the default action, so that it also ends GLUT's
+        // work of the moment, which may be a wait for the server that never ends.
         std::signal(signalNumber, SIG_DFL);
         std::raise(signalNumber);
     } else {
@@ -37,17 +36,16 @@ void recordStop(int signalNumber)
 {
     const int interruptedErrno = errno;
     recordedStop = signalNumber;
-    // The terminal raised it for a write or a read of a background job,
-    // which is tried again as the handler returns: let through, instead
-    // of raising it again and again.
+    // A background job's terminal read or write is retried as the handler
+    // returns and would raise the signal again and again: let it through.
     if (signalNumber == SIGTTOU || signalNumber == SIGTTIN) {
         std::signal(signalNumber, SIG_IGN);
     }
     errno = interruptedErrno;
 }
 
-// Sets the handler for each of the signals whose action is still the
-// default; one started ignored is the caller's choice.
+// Only where the action is still the default: a signal started ignored is
+// the caller's choice.
 template <std::size_t N> void catchSignals(const int (&signals)[N], void (*handler)(int), int flags)
 {
     struct sigaction action {};
@@ -95,8 +93,7 @@ void endBySignal(int signalNumber)
 {
     std::signal(signalNumber, SIG_DFL);
     std::raise(signalNumber);
-    // Not reached, as the signal is not blocked; but raise() is not declared
-    // as never returning, and this function is.
+    // Not reached, but raise() is not declared [[noreturn]].
     // cppcheck-suppress unreachableCode
     std::_Exit(128 + signalNumber);
 }

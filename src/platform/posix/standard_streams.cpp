@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Started with a standard descriptor closed, the program's X connection
-// would take that number, and the first warning a library writes to
-// standard error would go into the X protocol stream and hang it. Started
-// with its output piped into a program that has ended (| head), it would
-// die of SIGPIPE at its first write, with nothing said.
+// Standard streams made safe: with one closed, the X connection would take its
+// number and a library's first warning would go into the protocol stream and
+// hang it; piped into an ended reader (| head), the program would die of SIGPIPE.
 #include <csignal>
 
 #include <fcntl.h>

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The question on a page: the page asks it in a box of its own, in the same
-// words, before the program starts, and starts the program with the answer
-// from the click or the key that gave it, so that the answer can open full
-// screen, which a browser allows only in answer to the user.
+// The page asks the question itself before the program starts, and starts it
+// from the answering click or key: a browser opens full screen only in answer
+// to the user.
 #include <emscripten.h>
 
 #include "platform/platform.h"
@@ -17,7 +16,7 @@ EM_JS(int, answeredYes, (), { return Module.fullScreenAnswer ? 1 : 0; });
 
 } // namespace
 
-// On a page the standard streams are the page's console, always there.
+// The page's console, always there.
 void openStandardStreams() {}
 
 void showQuestion(const char* /*text*/, const char* /*caption*/) {}

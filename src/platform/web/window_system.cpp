@@ -1,15 +1,10 @@
 // SPDX-License-Identifier: MIT
-// The page's window system: what Emscripten's GLUT and GL lack of what the
-// program calls, and the platform's part over them.
+// The page's window system: what Emscripten's GLUT and GL lack, and the
+// platform's part over them.
 //
-// Game mode on a page is the canvas at the mode's size shown through the
-// Fullscreen API, which scales it to the screen, its aspect kept, black at
-// its sides; it changes no video mode and grabs nothing. It is the
-// browser's to end, on the user's Esc among other ways, or to refuse: what
-// stands for the guard of the desktop's mode is that full screen, and once
-// it has ended the program goes on in the window, as where a guard ends.
-// A page gets no signals, its canvas is no connection that can go away,
-// and it has the page's identity: its title and its icon.
+// Game mode is the canvas at the mode's size shown through the Fullscreen API,
+// which scales it to the screen. The browser may refuse it or end it (Esc);
+// that stands for the end of the guard, and the program goes on in the window.
 #include <cstdio>
 
 #include <emscripten.h>
@@ -33,13 +28,10 @@ int modeHeight = 480;
 int modeDepth = 16;
 bool inGameMode;
 
-// Whether the canvas's full screen, which game mode asked for, was refused
-// or has been left.
-bool fullScreenEnded;
+bool fullScreenEnded; // refused by the browser, or left
 
-// Asks the browser to show the canvas full screen. Emscripten's own request
-// drops the browser's promise, the one thing that tells a refusal, which
-// would then also be a page error; so the page's GLUT asks itself.
+// Emscripten's own request drops the browser's promise, the one thing that
+// tells a refusal, which would then also be a page error; so this asks itself.
 // A JavaScript body, which neither the C++ checks nor clang-format read.
 // clang-format off
 // NOLINTNEXTLINE
@@ -57,8 +49,7 @@ EM_BOOL noteFullScreenChange(int /*eventType*/, const EmscriptenFullscreenChange
     return EM_FALSE;
 }
 
-// One face of the cube as a loop of its four corners; the axis is the one
-// the face is across, the side which of its two faces.
+// The face across axis on the given side (-1 or 1), as a loop of four corners.
 void cubeFace(int axis, GLfloat side, GLfloat half)
 {
     static const GLfloat corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
@@ -73,16 +64,13 @@ void cubeFace(int axis, GLfloat side, GLfloat half)
     glEnd();
 }
 
-// WebGL smooths no lines, and the GL emulation drops the switch for it. So
-// the canvas is drawn at twice its size and shown at its own: the lines
-// come out half as wide, their edges blended by the browser's scaling.
-// This is the size the canvas was drawn at for smoothing, while it still
-// has it; a window opened since has its own.
+// WebGL smooths no lines, and the GL emulation drops the switch for it, so
+// antialiasing draws the canvas at twice the size it is shown at: the lines
+// come out half as wide, blended by the browser's scaling. The doubled size,
+// while the canvas still has it.
 int smoothedWidth;
 int smoothedHeight;
 
-// Draws the canvas at twice its size, or at its size again, keeping the
-// size it is shown at.
 void supersample(bool on)
 {
     const int width = glutGet(GLUT_WINDOW_WIDTH);
@@ -103,7 +91,6 @@ void supersample(bool on)
 
 extern "C" {
 
-// Called by requestCanvasFullScreen when the browser refuses.
 EMSCRIPTEN_KEEPALIVE void noteFullScreenRefused()
 {
     fullScreenEnded = true;
@@ -186,9 +173,8 @@ void __wrap_glDisable(GLenum capability) // NOLINT(bugprone-reserved-identifier)
     __real_glDisable(capability);
 }
 
-// exit ends the program as a process's exit would: the runtime goes, with
-// GLUT's handlers of keys and frames and whatever callbacks are still
-// pending, which Emscripten's own exit would leave running.
+// Ends the runtime as a process's exit would: Emscripten's own exit leaves
+// GLUT's key and frame handlers and pending callbacks running.
 [[noreturn]] void __wrap_exit(int status) // NOLINT(bugprone-reserved-identifier): the linker's name
 {
     emscripten_force_exit(status);

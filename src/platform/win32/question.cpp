@@ -11,14 +11,12 @@ const char* questionCaption;
 
 } // namespace
 
-// A closed standard handle takes no part in the window system's connection,
-// the C runtime's writes to it fail harmlessly, and a pipe without a reader
-// fails a write without ending the process.
+// Nothing to do: a closed handle takes no part in the window system, writes
+// to it fail harmlessly, and a broken pipe fails a write without ending the process.
 void openStandardStreams() {}
 
-// A message box blocks its thread until answered, so it is shown when the
-// answer is awaited. Nothing is lost by the wait: GLUT loads no GL driver
-// on Windows before it creates a window.
+// A message box blocks its thread, so it is shown by awaitAnswer; nothing is
+// lost, as GLUT on Windows loads no GL driver before it creates a window.
 void showQuestion(const char* text, const char* caption)
 {
     questionText = text;

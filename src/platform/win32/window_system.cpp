@@ -1,10 +1,7 @@
 // SPDX-License-Identifier: MIT
-// GLUT on Windows. freeglut switches the video mode for real with
-// ChangeDisplaySettings and CDS_FULLSCREEN, a change that the system itself
-// undoes when the process ends, however it ends, each process's on its own:
-// nothing is left to guard. The window system is no connection that can go
-// away, and Windows groups a window in the taskbar by the executable that
-// made it.
+// GLUT on Windows. The system undoes freeglut's CDS_FULLSCREEN mode switch
+// however the process ends, so nothing is left to guard; the window system is
+// no connection that can go away, and the taskbar groups windows by executable.
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -18,10 +15,9 @@ namespace {
 
 const char* programName;
 
-// freeglut warns that the mode game mode asks for cannot be had ("Problem
-// with requested mode: 640x480:16@0") as soon as the program asks whether
-// it is possible; the program then goes on in its window as on X, where
-// nothing is said. Its other warnings are printed as freeglut prints them.
+// freeglut warns "Problem with requested mode" as soon as the program asks
+// whether game mode is possible; the program then opens its window, silently
+// as on X. Other warnings are printed as freeglut prints them.
 void printWarning(const char* format, va_list arguments)
 {
     if (std::strstr(format, "Problem with requested mode") != nullptr) {
@@ -34,11 +30,9 @@ void printWarning(const char* format, va_list arguments)
 
 } // namespace
 
-// freeglut takes DISPLAY, when no -display option names one, for a Windows
-// display device's name. Wine and X servers for Windows set it to an X
-// display's, which no device has: CreateDC would fail, freeglut would warn
-// on every start, and game mode would never switch. An explicit -display
-// stays GLUT's.
+// freeglut takes DISPLAY for a display device's name, but Wine and X servers
+// for Windows set it to an X display's: CreateDC would fail and game mode
+// never switch. An explicit -display stays GLUT's.
 void startGlut(int* argc, char** argv)
 {
     programName = argv[0];

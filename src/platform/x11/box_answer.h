@@ -1,12 +1,9 @@
 // SPDX-License-Identifier: MIT
-// How the box's process hands its answer to the program. What ships writes
-// it at once, before the box's teardown, which waits for the server; the
-// sanitizer build holds it until that teardown is checked for leaks
-// (tests/leak_checked_box_answer.cpp), so that a leak ends the process
-// unanswered.
+// How the box's process hands over its answer: at once, before the teardown
+// that waits for the server. The sanitizer build holds it until the teardown
+// is checked for leaks (tests/leak_checked_box_answer.cpp).
 #pragma once
 
 void handOverAnswer(char reply, int replies);
 
-// Ends the box's process once the box is torn down.
 [[noreturn]] void endBoxProcess(int replies);

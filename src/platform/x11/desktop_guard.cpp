@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The program's side of the guard of the desktop's video mode: it starts
-// the guardian (guardian.cpp), holds the pipe whose end the guardian waits
-// for, and watches the guardian's own end.
+// The program's side of the guard of the desktop's video mode: it starts the
+// guardian (guardian.cpp), holds the pipe it waits on, and watches its end.
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -17,8 +16,8 @@
 
 namespace {
 
-// How long the guardian may take to answer: a few round trips, on a server
-// that answers at all. Its end also ends any server grab it holds.
+// A few round trips, on a server that answers at all. Ending a late guardian
+// also ends its server grab.
 constexpr std::chrono::milliseconds GUARDIAN_ANSWER{3000};
 
 ForkedChild guardian; // the running guardian, if any
@@ -29,7 +28,6 @@ void refuseFullScreen(const char* reason)
     std::fprintf(stderr, "kestrabel: %s; showing the window instead of full screen\n", reason);
 }
 
-// Says that no guardian could start, for the reason that errorNumber names.
 void refuseUnguarded(int errorNumber)
 {
     char reason[128];
@@ -88,7 +86,6 @@ int desktopGuardEndDescriptor()
 
 void forgetDesktopGuard()
 {
-    // Its end is what the guardian waits for.
     if (lifeline >= 0) {
         close(lifeline);
         lifeline = -1;

@@ -8,7 +8,7 @@
 
 namespace {
 
-// The timings of the mode shown, with its dot clock in kHz.
+// The mode shown, its dot clock in kHz.
 bool shownModeLine(Display* display, int screen, int& dotClock, XF86VidModeModeLine& line)
 {
     if (XF86VidModeGetModeLine(display, screen, &dotClock, &line) == 0) {
@@ -28,8 +28,8 @@ bool sameTimings(const XF86VidModeModeInfo& mode, int dotClock, const XF86VidMod
            mode.vsyncend == line.vsyncend && mode.vtotal == line.vtotal && mode.flags == line.flags;
 }
 
-// The mode among the screen's with those timings: the list starts with the
-// mode shown only after some kinds of switch.
+// Searched by timings: the list starts with the mode shown only after some
+// kinds of switch.
 bool findMode(Display* display, int screen, int dotClock, const XF86VidModeModeLine& line, XF86VidModeModeInfo& found)
 {
     int count = 0;
@@ -48,8 +48,7 @@ bool findMode(Display* display, int screen, int dotClock, const XF86VidModeModeL
     return matched;
 }
 
-// The timings of the mode of the screen's first CRTC in use, as RandR 1.2
-// and later show it.
+// The timings of the first CRTC in use.
 bool randrModeLine(Display* display, int screen, int& dotClock, XF86VidModeModeLine& line)
 {
     if (!randrAtLeast(display, 1, 2)) { // CRTCs came with 1.2
@@ -83,7 +82,6 @@ bool randrModeLine(Display* display, int screen, int& dotClock, XF86VidModeModeL
     return found;
 }
 
-// Whether a mode of that size fits on the screen as it is now.
 bool fitsTheScreen(Display* display, int screen, int width, int height)
 {
     Window root = None;
@@ -118,8 +116,8 @@ bool giveDesktopModeBack(Display* display, int screen, const XF86VidModeModeInfo
     ErrorTrap trap(display);
     int dotClock = 0;
     XF86VidModeModeLine shown{};
-    // A read that fails, as with BadAlloc, which Xlib hands to no handler,
-    // tells nothing of the mode shown.
+    // A failed read (BadAlloc, which Xlib hands to no handler) tells nothing
+    // of the mode shown.
     const bool read = shownModeLine(display, screen, dotClock, shown);
     if (read && shown.hdisplay == width && shown.vdisplay == height &&
         (desktop.hdisplay != width || desktop.vdisplay != height)) {

@@ -6,15 +6,11 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/xf86vmode.h>
 
-// Notes the mode that the desktop shows. After a desktop's display
-// settings set a mode through RandR, XFree86-VidMode may go on reporting
-// the one before, larger than the screen, which can no longer be switched
-// to: the desktop's mode is then the one that RandR shows, found among
-// XFree86-VidMode's by its timings. Returns false when there is none.
+// After a mode set through RandR, XFree86-VidMode may go on reporting the one
+// before, which can no longer be switched to: the mode RandR shows is then
+// found among XFree86-VidMode's by its timings.
 bool noteDesktopMode(Display* display, int screen, XF86VidModeModeInfo& desktop);
 
-// While the screen shows a mode of width x height, switches it back to the
-// desktop's, with the view at the top-left corner; a mode chosen meanwhile
-// is left alone. Returns false when the mode shown could not be read, the
-// server refused, or the connection failed.
+// Only while the screen shows a mode of width x height: a mode chosen
+// meanwhile is left alone. False when the mode could not be read or set.
 bool giveDesktopModeBack(Display* display, int screen, const XF86VidModeModeInfo& desktop, int width, int height);

@@ -11,7 +11,6 @@
 
 namespace {
 
-// The first opcode of the extensions' requests.
 constexpr unsigned char FIRST_EXTENSION_REQUEST = 128;
 
 int endOnLostConnection(Display* display)
@@ -20,8 +19,8 @@ int endOnLostConnection(Display* display)
     _exit(1);
 }
 
-// Names the error and the request as Xlib's own report does, from Xlib's
-// local tables, without a request to the server.
+// Names the error and the request from Xlib's local tables, as its own report
+// does, without a request to the server.
 int endOnRefusal(Display* display, XErrorEvent* error)
 {
     char what[128];

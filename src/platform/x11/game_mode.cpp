@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Game mode on X11, on GLUT's own connection. Once freeglut has switched
-// the video mode it waits for the pointer without end, so the pointer and
-// the keyboard are grabbed on that connection before the switch: no other
-// client can take them in between, and GLUT's own grabs, made by the same
-// client, then succeed at once.
+// Game mode on X11. Once freeglut has switched the mode it waits for ever for
+// the pointer, so the input is grabbed first, on GLUT's own connection: no
+// other client can take it in between, and GLUT's own grabs succeed at once.
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -28,8 +26,8 @@ bool desktopNoted;
 // being closed, a drag let go.
 constexpr std::chrono::milliseconds INPUT_WAIT{1000};
 
-// Whether the server is Xwayland: newer ones have an extension of that
-// name, and all name their RandR outputs XWAYLAND0, XWAYLAND1...
+// Newer Xwaylands have an extension of that name, and all name their RandR
+// outputs XWAYLAND0, XWAYLAND1...
 bool isXwayland(Display* display)
 {
     int opcode = 0;
@@ -121,12 +119,10 @@ const char* enterGameMode()
 void leaveGameMode()
 {
     Display* display = glutDisplay();
-    // GLUT switches back to the mode that XFree86-VidMode reported, which
-    // after a change through RandR the server may refuse: the refusal is
-    // caught, and the desktop's own mode given back. The trap waits until
-    // the server has answered, as GLUT only flushes: a server that sees a
-    // client hang up before it has read the client's last requests drops
-    // them, and a process may end right after this, by a signal or _Exit.
+    // After a change through RandR the server may refuse the mode GLUT goes
+    // back to, so the desktop's own is given back too. The trap also waits for
+    // the server, where GLUT only flushes: a server drops the last requests of
+    // a client that hangs up, and the process may end right after this.
     {
         const ErrorTrap trap(display);
         glutLeaveGameMode();

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
-// freeglut offers no call that gives its X connection before a window is
-// current; freeglut 3 exports its display state as fgDisplay, whose first
-// member is that connection. enterGameMode checks it against the current
-// GLX display once the game-mode window is current.
+// freeglut has no call that gives its X connection before a window is current,
+// but freeglut 3 exports fgDisplay, whose first member is it. enterGameMode
+// checks it against GLX's once the game-mode window is current.
 #include <dlfcn.h>
 
 #include <GL/freeglut.h>

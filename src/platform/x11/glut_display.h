@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: MIT
-// GLUT's own X connection, on which full screen takes its input and notes
-// the desktop's mode before GLUT has made any window.
+// GLUT's own X connection, on which full screen takes the input before GLUT
+// has made a window.
 #pragma once
 
 #include <X11/Xlib.h>
 
-// GLUT's connection once glutInit has opened it, or null where this GLUT
-// keeps it out of reach.
+// Null where this GLUT keeps it out of reach.
 Display* glutDisplay();

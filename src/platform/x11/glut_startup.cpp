@@ -1,12 +1,9 @@
 // SPDX-License-Identifier: MIT
-// glutInit reads the window that the root names as the window manager's
-// check window. A window manager that crashed leaves the root naming a
-// window that is gone, and one that dies during the start-up can leave it
-// so between any two of GLUT's requests: the read then fails, and Xlib's
-// default error handler and freeglut's own check of the result each end
-// the program. So during glutInit that failure, and only that, is let
-// pass: freeglut then goes on as where no window manager runs. Any other
-// error ends the program as it did.
+// glutInit reads the window manager's check window that the root names. A
+// crashed window manager leaves it naming a window that is gone, and Xlib's
+// default handler and freeglut's own check each end the program on the failed
+// read. During glutInit that failure alone is let pass, and freeglut goes on
+// as where no window manager runs.
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -29,8 +26,7 @@ int passGoneWindowRead(Display* display, XErrorEvent* error)
     return windowGone ? 0 : xlibErrorHandler(display, error);
 }
 
-// freeglut's error, ended as freeglut itself ends it, except its check of
-// the failed read.
+// Ends as freeglut itself would, except on its check of the failed read.
 void endUnlessWindowGone(const char* format, va_list arguments)
 {
     if (windowGone) {

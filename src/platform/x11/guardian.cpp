@@ -1,17 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The desktop's video mode, guarded by a small process of its own.
-//
-// Before the program switches the video mode, it forks a guardian, which
-// opens a connection of its own, notes the mode the screen shows and takes
-// an X selection that tells other instances that full screen is taken on
-// this screen. The guardian then waits for the end of a pipe whose writing
-// end only the program holds, so the pipe ends when the program does,
-// however it ends: Esc, a signal, a crash or its connection killed. If the screen
-// then still shows the full-screen mode, the guardian switches back to the
-// desktop's mode through XFree86-VidMode, the extension freeglut switches
-// with; a mode that the user chose meanwhile is left alone. The selection
-// ends with the guardian's connection, and the guardian's reply pipe with
-// its process, which tells the program that its mode is no longer guarded.
+// The guardian's process: on a connection of its own it claims full screen
+// with an X selection, waits for the end of a pipe whose writing end only the
+// program holds, and then gives the desktop its video mode back
+// (docs/design.md, "Full screen").
 #include "platform/x11/guardian.h"
 
 #include <cerrno>
@@ -28,20 +19,17 @@
 
 namespace {
 
-// What came of the claim to the screen's full-screen selection.
 enum class Claim { MADE, ANOTHERS, UNKNOWN };
 
-// Takes the screen's full-screen selection unless another client owns it.
-// Xlib reports a failed read of the owner, BadAlloc among its errors, as no
-// owner: a claim read back as no one's is unknown, not another's.
+// Xlib reports a failed read of the owner (BadAlloc among others) as no owner,
+// so a claim read back as no one's is unknown, not another's.
 Claim takeFullScreen(Display* display, int screen)
 {
     char name[48];
     std::snprintf(name, sizeof name, "KESTRABEL_FULL_SCREEN_S%d", screen);
     const Atom selection = XInternAtom(display, name, False);
     const Window owner = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, 1, 1, 0, 0, 0);
-    // With the server grabbed, no other instance can look between this
-    // one's look and its claim.
+    // Grabbed, so that no other instance looks between this one's look and its claim.
     XGrabServer(display);
     const bool free = XGetSelectionOwner(display, selection) == None;
     if (free) {
@@ -55,8 +43,7 @@ Claim takeFullScreen(Display* display, int screen)
     return claimed == owner ? Claim::MADE : claimed == None ? Claim::UNKNOWN : Claim::ANOTHERS;
 }
 
-// Waits until the program's end of the pipe closes; false when the wait
-// itself failed.
+// False when the wait itself failed.
 bool waitForProgramEnd(int lifelineEnd)
 {
     for (;;) {
@@ -83,16 +70,14 @@ int goOnAfterLostConnection(Display* /*display*/)
     return 0; // then ignoreLostConnection, instead of the end of the process
 }
 
-// The errors that no trap of the restore's catches, on requests whose
-// failure does not stop it, such as a trap's own wait for the server.
+// For errors no trap catches, on requests whose failure does not stop the
+// restore, such as a trap's own wait for the server.
 int goOnAfterError(Display* /*display*/, XErrorEvent* /*error*/)
 {
     return 0;
 }
 
-// Gives the desktop its mode back once the program has ended; on a
-// connection of its own when the first one failed. When that fails too,
-// says so, once.
+// Tries again on a new connection when the first one fails.
 void giveBack(Display* display, const XF86VidModeModeInfo& desktop, const GuardedMode& guard)
 {
     XSetErrorHandler(goOnAfterError);
@@ -137,7 +122,7 @@ void runGuardian(int reply, void* context)
     if (write(reply, &answer, 1) != 1 || answer != GUARDING) {
         _exit(0);
     }
-    // The reply pipe stays open until this process ends.
+    // The reply pipe stays open until this process ends, which tells the program.
 
     if (!waitForProgramEnd(guard.lifeline)) {
         _exit(1); // the program sees the guard end and restores the mode itself

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Kestrabel's icon, rendered from data/kestrabel.svg at build time at 16,
-// 32, 48 and 64 pixels, in the layout of the _NET_WM_ICON property: for
-// each size its width, its height, then its 0xAARRGGBB pixels row by row.
+// Kestrabel's icon, rendered from data/kestrabel.svg at build time at 16, 32,
+// 48 and 64 pixels, laid out as _NET_WM_ICON wants it.
 #pragma once
 
 #include <cstddef>

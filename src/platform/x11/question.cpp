@@ -17,18 +17,15 @@
 
 namespace {
 
-// What the box's process tells the program through the pipe: first, once
-// the box is on screen, REPLY_SHOWN, then the answer, which may also come
+// REPLY_SHOWN once the box is on screen, then the answer, which may also come
 // alone.
 constexpr char REPLY_SHOWN = 's';
 constexpr char REPLY_YES = 'y';
 constexpr char REPLY_NO = 'n';
 
-// How long the box's process may take to tear its window down once it has
-// answered; a healthy server takes a few milliseconds.
+// A healthy server tears the box down in a few milliseconds.
 constexpr std::chrono::milliseconds BOX_TEARDOWN{300};
 
-// Tells the program through the pipe that the box is on screen.
 bool tellShown(int replies)
 {
     return write(replies, &REPLY_SHOWN, 1) == 1;
@@ -39,7 +36,6 @@ void answered(bool yes, int replies)
     handOverAnswer(yes ? REPLY_YES : REPLY_NO, replies);
 }
 
-// What the box's process is given.
 struct Question {
     const char* text;
     const char* caption;
@@ -62,12 +58,10 @@ void askInThisChild(int replies, void* context)
 
 } // namespace
 
-// The box runs in a child process with a connection of its own, which
-// answers through a pipe, so that no X error, lost connection or other
-// client's doing to the box can reach the program. A child that ends
-// without answering counts as No. This returns once the box is on screen:
-// the program then loads the GL driver without taking the processor from
-// the box while it comes up.
+// In a child process with a connection of its own, so that no X error, lost
+// connection or other client's doing can reach the program; a child that ends
+// unanswered is No. Returns once the box is on screen, so that loading the GL
+// driver does not take the processor from the box as it comes up.
 void showQuestion(const char* text, const char* caption)
 {
     Question question{text, caption, getpid()};
@@ -83,8 +77,8 @@ bool awaitAnswer()
         return false;
     }
     const char reply = asking.firstReply == REPLY_SHOWN ? readChildReply(asking) : asking.firstReply;
-    // The box has answered before its teardown, which a stalled server
-    // could make last: the program does not wait for it long.
+    // The box answered before its teardown, which a stalled server could
+    // make last.
     endForkedChild(asking, BOX_TEARDOWN);
     return reply == REPLY_YES;
 }

@@ -1,12 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The yes/no question as a small X11 dialog drawn with Xlib and Xft: the
-// shell around its layout (question_box_layout.h) and its input
-// (question_box_input.h).
-//
-// It reads Xft.dpi and scales to it, fits itself on the primary monitor,
-// behaves as window managers expect of a dialog, and takes the focus.
-// Where no window manager runs, nothing else shows its caption: it draws
-// it itself, in a title line.
+// The yes/no box's X11 shell, drawn with Xlib and Xft, around its layout
+// (question_box_layout.h) and input (question_box_input.h). Where no window
+// manager runs to show the caption, it draws it in a title line.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -51,7 +46,7 @@ enum Colour {
     COLOUR_COUNT
 };
 
-// Each colour as 0xRRGGBB, in the order of Colour.
+// In the order of Colour.
 constexpr unsigned long COLOUR_RGB[COLOUR_COUNT] = {0xF0F0F0, 0xFFFFFF, 0x1E1E1E, 0xE1E1E1, 0xE5F1FB,
                                                     0xCCE4F7, 0xADADAD, 0x0078D7, 0x1E64C8, 0xFFFFFF};
 
@@ -83,7 +78,7 @@ int scaled(const QuestionBox& box, int pixels)
     return static_cast<int>(std::lround(pixels * box.scale));
 }
 
-// Reads the Xft.dpi resource, which desktops set for high-density screens.
+// From Xft.dpi, which desktops set for high-density screens.
 double readDpiScale(Display* display)
 {
     const char* resources = XResourceManagerString(display);
@@ -102,7 +97,7 @@ double readDpiScale(Display* display)
     return dpi > 0.0 ? std::clamp(dpi / 96.0, 0.5, 4.0) : 1.0;
 }
 
-// Opens an Xft font, but only one that fontconfig really found.
+// Only a font that fontconfig really found.
 XftFont* openXftFont(Display* display, int screen, const char* name)
 {
     XftFont* font = XftFontOpenName(display, screen, name);
@@ -128,8 +123,8 @@ void allocateColours(QuestionBox& box)
     box.coloursAllocated = true;
 }
 
-// Opens the fonts at the box's scale: sized in pixels, so that they follow
-// the clamped scale, not the raw Xft.dpi, as the layout does.
+// Sized in pixels, so that they follow the clamped scale as the layout does,
+// not the raw Xft.dpi.
 void openFonts(QuestionBox& box)
 {
     for (XftFont** font : {&box.textFont, &box.iconFont}) {
@@ -143,8 +138,7 @@ void openFonts(QuestionBox& box)
     std::snprintf(name, sizeof name, "sans-serif:pixelsize=%.2f", 10.0 * 96.0 / 72.0 * box.scale);
     box.textFont = openXftFont(box.display, box.screen, name);
     if (box.textFont != nullptr) {
-        // The mark's font is the text's face at its own size, emboldened:
-        // fontconfig need not search its fonts a second time.
+        // The text's face, emboldened, so fontconfig need not search again.
         FcPattern* mark = FcPatternDuplicate(box.textFont->pattern);
         FcPatternDel(mark, FC_PIXEL_SIZE);
         FcPatternAddDouble(mark, FC_PIXEL_SIZE, 18.0 * 96.0 / 72.0 * box.scale);
@@ -160,9 +154,8 @@ void openFonts(QuestionBox& box)
     }
 }
 
-// Interns every atom that the box and the window manager and identity code
-// it calls name, in one round trip instead of one each: Xlib keeps them, so
-// each XInternAtom of one of them is then answered without the server.
+// Every atom the box and the code it calls use, in one round trip: Xlib keeps
+// them, so each later XInternAtom is answered without the server.
 void internAtoms(Display* display)
 {
     const char* const names[] = {"_NET_WM_NAME",        "UTF8_STRING",
@@ -210,7 +203,6 @@ int ascent(const QuestionBox& box, XftFont* font)
     return font != nullptr ? font->ascent : box.coreFont->ascent;
 }
 
-// Lays the box out at its scale, measuring the text in its fonts.
 void layOut(QuestionBox& box, const char* text)
 {
     box.text = text;
@@ -249,8 +241,7 @@ Rect primaryMonitorArea(Display* display, int screen)
     return area;
 }
 
-// Lays the box out at its scale, made smaller until the box fits on the
-// monitor it is centred on.
+// Made smaller until the box fits on its monitor.
 void layOutOnMonitor(QuestionBox& box, const char* text)
 {
     box.monitor = primaryMonitorArea(box.display, box.screen);
@@ -289,7 +280,6 @@ Time serverTime(const QuestionBox& box)
     return event.xproperty.time;
 }
 
-// A fixed-size dialog, centred, with the manners window managers expect.
 void createWindow(QuestionBox& box, const char* caption)
 {
     Display* display = box.display;
@@ -380,9 +370,8 @@ bool waitForMap(QuestionBox& box)
     }
 }
 
-// Maps the box raised and gives it the keyboard focus: through the window
-// manager where it takes such requests, so focus-stealing prevention lets
-// it through. Returns false when the box was never mapped.
+// The focus is asked of the window manager where it takes such requests, so
+// that focus-stealing prevention lets it through.
 bool showWindow(QuestionBox& box)
 {
     XMapRaised(box.display, box.window);
@@ -405,9 +394,8 @@ bool showWindow(QuestionBox& box)
     } else {
         XSetInputFocus(box.display, box.window, RevertToPointerRoot, CurrentTime);
     }
-    // Done before the program hears that the box is shown: the program
-    // then loads its libraries and the GL driver, which could keep this
-    // process from the processor before the request went out.
+    // Before the program hears that the box is shown: its loading of the GL
+    // driver could keep this process from the processor before the requests go out.
     XSync(box.display, False);
     return true;
 }
@@ -529,8 +517,6 @@ BoxKey boxKey(const XKeyEvent& key)
     }
 }
 
-// Hands the event on to the box's input, as what it means to the box; an
-// expose only redraws, and events that mean nothing to the box do nothing.
 void handleEvent(QuestionBox& box, const XEvent& event)
 {
     BoxEvent meant{};

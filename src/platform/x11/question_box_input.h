@@ -1,18 +1,15 @@
 // SPDX-License-Identifier: MIT
-// How the yes/no box answers its keys, its pointer and its window manager:
-// events in, the box's state and answer out, with no server in between.
+// The yes/no box's input, with no server in between: events in, state out.
 //
 // Yes has the focus at first. Enter answers the focused button, Y answers
 // Yes, N and Esc answer No, Tab and the arrow keys move the focus and Space
 // presses the focused button. Keys act on release, and only when their press
 // reached the box, so a key still held from starting the program is ignored.
-// A click counts when pressed and released over the same button; a press on
-// a button gives it the focus.
+// A click counts when pressed and released over the same button.
 #pragma once
 
 #include "platform/x11/question_box_layout.h"
 
-// What a key means to the box.
 enum class BoxKey { ENTER, SPACE, Y, N, ESCAPE, MOVE_FOCUS, OTHER };
 
 struct BoxEvent {

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Where the parts of the yes/no box lie: computed from the fonts' sizes
-// alone, so that no server is needed to reason about it.
+// Where the parts of the yes/no box lie, from the fonts' sizes alone.
 #pragma once
 
 enum Button { YES, NO, BUTTON_COUNT, NO_BUTTON = BUTTON_COUNT };
@@ -14,7 +13,7 @@ struct Rect {
     }
 };
 
-// The text's measures in pixels, in the font the box is drawn with.
+// In pixels, in the box's font.
 struct TextMetrics {
     int lineHeight; // ascent and descent
     int ascent;
@@ -32,18 +31,14 @@ struct BoxLayout {
     int width, height;
 };
 
-// Icon at the left, the text beside it, the buttons at the bottom right,
-// and above them all the title line where the caption is drawn; every gap
-// scaled by scale (the screen's dots per inch over 96).
+// The title line on top, the icon at the left with the text beside it, the
+// buttons at the bottom right; scale is the screen's dots per inch over 96.
 BoxLayout layOutBox(double scale, const TextMetrics& metrics);
 
-// The scale at which a box laid out at scale, of that size, would fit on
-// the monitor, with a margin; scale itself when it fits already, and never
-// below half of 96 dots per inch, to stay readable.
+// The scale at which the box fits the monitor with a margin; never below
+// half, to stay readable.
 double scaleToFit(double scale, const BoxLayout& layout, const Rect& monitor);
 
-// The box's place, centred on the monitor.
 Rect centredOn(const Rect& monitor, const BoxLayout& layout);
 
-// The button at a point of the box, or NO_BUTTON.
 Button buttonAt(const BoxLayout& layout, int x, int y);

@@ -9,9 +9,8 @@ namespace {
 
 const char* const CHECK = "_NET_SUPPORTING_WM_CHECK";
 
-// A window's property, read as up to a given number of 32-bit items of one
-// type. It has none when the property is missing or of another type (the
-// server then sends none) or format, and when the window no longer exists.
+// Up to most 32-bit items of one type; none when the property is missing, of
+// another type or format, or the window is gone.
 struct Property {
     Property(Display* display, Window window, const char* name, Atom type, long most)
     {
@@ -43,7 +42,6 @@ struct Property {
     unsigned long count = 0;
 };
 
-// The window that the property on window names, or None.
 Window windowProperty(Display* display, Window window, const char* name)
 {
     const Property property(display, window, name, XA_WINDOW, 1);
