@@ -8,6 +8,8 @@
 
 #include <sys/types.h>
 
+#include "platform/posix/descriptor.h"
+
 // A forked child and the pipe through which it answers.
 struct ForkedChild {
     pid_t pid = -1;         // -1 when it could not start
@@ -19,9 +21,6 @@ struct ForkedChild {
 // What a forked child does: it writes its replies to the given descriptor
 // and ends with _exit.
 using ChildWork = void (*)(int replies, void* context);
-
-// How long a wait for a child may last: none, for ever.
-constexpr std::chrono::milliseconds FOREVER{-1};
 
 // Forks a child that runs work, and waits for its first reply, up to
 // patience: a child that has not replied by then is ended as one that

@@ -11,8 +11,10 @@
 void endChildOnXFailure();
 
 // While it lives, the X errors of the requests made on its display are
-// collected instead of going to the process's handler, which would end
-// the process. Xlib's handler is the process's: one trap at a time.
+// kept instead of going to the process's handler, which would end the
+// process; those of other displays still go to that handler. Xlib's
+// handler is the process's: a second trap while one is open ends the
+// process, as a fault of the code.
 class ErrorTrap {
 public:
     // Waits for the requests made before, whose errors are not this trap's.
@@ -22,14 +24,12 @@ public:
     ErrorTrap(const ErrorTrap&) = delete;
     ErrorTrap& operator=(const ErrorTrap&) = delete;
 
-    // Waits for the requests made so far, and ends the trap: whether any
-    // of them failed.
-    bool caught();
+    // Waits for the requests made so far, and ends the trap: the code of
+    // the first error among them, Success when none failed.
+    int end();
 
 private:
-    void end();
-
     Display* display;
-    int (*previous)(Display*, XErrorEvent*);
     bool ended = false;
+    int firstErrorCode = Success;
 };
