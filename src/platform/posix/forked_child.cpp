@@ -6,7 +6,6 @@
 #include <csignal>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -35,37 +34,23 @@ void isolate(const int* kept, int count)
     }
 }
 
-using Clock = std::chrono::steady_clock;
-
-// When a wait of patience ends; for ever, never.
-Clock::time_point deadlineAfter(std::chrono::milliseconds patience)
-{
-    return patience == FOREVER ? Clock::time_point::max() : Clock::now() + patience;
-}
-
 // Whether the descriptor turns readable, or its writing end closes, before
 // the deadline. Without one, that is left to a blocking read, which shows
 // the process as waiting on the pipe.
-bool readableBefore(int fd, Clock::time_point deadline)
+bool readableBefore(int fd, Deadline deadline)
 {
-    if (deadline == Clock::time_point::max()) {
+    if (endless(deadline)) {
         return true;
     }
-    for (;;) {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-        pollfd watched{fd, POLLIN, 0};
-        const int ready = poll(&watched, 1, std::max(0, static_cast<int>(left.count())));
-        if (ready >= 0 || (errno != EINTR && errno != EAGAIN)) {
-            return ready != 0; // a failed poll is left for the read to tell
-        }
-    }
+    pollfd watched{fd, POLLIN, 0};
+    return pollUntil(&watched, 1, deadline) != 0; // a failed poll is left for the read to tell
 }
 
 // Whether the child ends, closing its end of the pipe, within patience;
 // what it still writes meanwhile is dropped.
 bool endsWithin(const ForkedChild& child, std::chrono::milliseconds patience)
 {
-    const Clock::time_point deadline = deadlineAfter(patience);
+    const Deadline deadline = deadlineAfter(patience);
     while (readableBefore(child.replies, deadline)) {
         char dropped[64];
         const ssize_t got = read(child.replies, dropped, sizeof dropped);

@@ -8,6 +8,8 @@
 
 #include <sys/types.h>
 
+#include "platform/posix/descriptor.h"
+
 struct ForkedChild {
     pid_t pid = -1;         // -1 when it could not start
     int replies = -1;       // the pipe's reading end, open until endForkedChild
@@ -17,8 +19,6 @@ struct ForkedChild {
 
 // Writes the child's replies to the descriptor and ends with _exit.
 using ChildWork = void (*)(int replies, void* context);
-
-constexpr std::chrono::milliseconds FOREVER{-1};
 
 // Forks a child that runs work, and waits up to patience for its first reply;
 // one that is late is ended. The child keeps only its end of the pipe and the

@@ -124,5 +124,5 @@ bool giveDesktopModeBack(Display* display, int screen, const XF86VidModeModeInfo
         XF86VidModeSwitchToMode(display, screen, const_cast<XF86VidModeModeInfo*>(&desktop));
         XF86VidModeSetViewPort(display, screen, 0, 0);
     }
-    return !trap.caught() && read;
+    return trap.end() == Success && read;
 }

@@ -1,15 +1,27 @@
 // SPDX-License-Identifier: MIT
 #include "platform/x11/error_trap.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include <unistd.h>
 
 namespace {
 
-bool errorCame;
+// The open trap's display, or nullptr; the handler it replaced; the code
+// of the first error of its display.
+Display* trappedDisplay;
+XErrorHandler handlerBefore;
+int keptErrorCode;
 
-int recordError(Display* /*display*/, XErrorEvent* /*error*/)
+int keepFirstError(Display* display, XErrorEvent* error)
 {
-    errorCame = true;
+    if (display != trappedDisplay) {
+        return handlerBefore(display, error);
+    }
+    if (keptErrorCode == Success) {
+        keptErrorCode = error->error_code;
+    }
     return 0;
 }
 
@@ -33,9 +45,14 @@ void endChildOnXFailure()
 
 ErrorTrap::ErrorTrap(Display* trapped) : display(trapped)
 {
+    if (trappedDisplay != nullptr) {
+        std::fputs("kestrabel: an X error trap was opened while another was open\n", stderr);
+        std::abort();
+    }
     XSync(trapped, False);
-    errorCame = false;
-    previous = XSetErrorHandler(recordError);
+    trappedDisplay = trapped;
+    keptErrorCode = Success;
+    handlerBefore = XSetErrorHandler(keepFirstError);
 }
 
 ErrorTrap::~ErrorTrap()
@@ -43,17 +60,14 @@ ErrorTrap::~ErrorTrap()
     end();
 }
 
-bool ErrorTrap::caught()
-{
-    end();
-    return errorCame;
-}
-
-void ErrorTrap::end()
+int ErrorTrap::end()
 {
     if (!ended) {
         XSync(display, False);
-        XSetErrorHandler(previous);
+        XSetErrorHandler(handlerBefore);
+        trappedDisplay = nullptr;
+        firstErrorCode = keptErrorCode;
         ended = true;
     }
+    return firstErrorCode;
 }

@@ -4,7 +4,6 @@
 // other client can take it in between, and GLUT's own grabs succeed at once.
 #include <chrono>
 #include <cstring>
-#include <thread>
 
 #include <GL/freeglut.h>
 #include <GL/glx.h>
@@ -12,6 +11,7 @@
 #include <X11/extensions/Xrandr.h>
 
 #include "platform/platform.h"
+#include "platform/posix/descriptor.h"
 #include "platform/x11/desktop_mode.h"
 #include "platform/x11/error_trap.h"
 #include "platform/x11/glut_display.h"
@@ -25,6 +25,7 @@ bool desktopNoted;
 // How long another client's grab may keep full screen waiting: a menu
 // being closed, a drag let go.
 constexpr std::chrono::milliseconds INPUT_WAIT{1000};
+constexpr std::chrono::milliseconds INPUT_RETRY{50}; // between two tries
 
 // Newer Xwaylands have an extension of that name, and all name their RandR
 // outputs XWAYLAND0, XWAYLAND1...
@@ -60,7 +61,7 @@ bool isXwayland(Display* display)
 // held. Neither is held when it fails.
 bool grabInput(Display* display, Window root)
 {
-    const auto deadline = std::chrono::steady_clock::now() + INPUT_WAIT;
+    const Deadline deadline = deadlineAfter(INPUT_WAIT);
     bool pointer = false;
     bool keyboard = false;
     for (;;) {
@@ -71,13 +72,12 @@ bool grabInput(Display* display, Window root)
         if (pointer && keyboard) {
             return true;
         }
-        if (std::chrono::steady_clock::now() >= deadline) {
+        if (std::chrono::steady_clock::now() >= deadline || pollUntil(nullptr, 0, deadlineAfter(INPUT_RETRY)) < 0) {
             XUngrabPointer(display, CurrentTime);
             XUngrabKeyboard(display, CurrentTime);
             XSync(display, False);
             return false;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
 }
 
@@ -103,7 +103,7 @@ const char* enterGameMode()
     {
         ErrorTrap trap(display);
         const bool noted = noteDesktopMode(display, screen, desktop);
-        desktopNoted = !trap.caught() && noted;
+        desktopNoted = trap.end() == Success && noted;
     }
     if (!grabInput(display, RootWindow(display, screen))) {
         return "another program holds the pointer or the keyboard";

@@ -7,10 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <iterator>
-
-#include <poll.h>
 
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
@@ -21,6 +18,7 @@
 #include <X11/extensions/Xrandr.h>
 #include <X11/keysym.h>
 
+#include "platform/posix/descriptor.h"
 #include "platform/x11/question_box.h"
 #include "platform/x11/question_box_input.h"
 #include "platform/x11/question_box_layout.h"
@@ -337,19 +335,13 @@ void createWindow(QuestionBox& box, const char* caption)
     XkbSetDetectableAutoRepeat(display, True, nullptr);
 }
 
-long long monotonicMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
-
 // Waits a few seconds at most for the box to be mapped: a window manager
 // could keep it from the screen for good. A box that another client
-// destroys meanwhile is never mapped.
+// destroys meanwhile is never mapped, and neither is one whose connection
+// cannot be waited on.
 bool waitForMap(QuestionBox& box)
 {
-    const long long deadline = monotonicMs() + 5000;
+    const Deadline deadline = deadlineAfter(std::chrono::seconds(5));
     for (;;) {
         XEvent event;
         while (XCheckWindowEvent(box.display, box.window, StructureNotifyMask, &event) != 0) {
@@ -361,12 +353,12 @@ bool waitForMap(QuestionBox& box)
                 return false;
             }
         }
-        const long long left = deadline - monotonicMs();
-        if (left <= 0) {
+        // A connection that is readable because it failed ends this process
+        // in Xlib's next read, through its handler for a lost connection.
+        pollfd connection{ConnectionNumber(box.display), POLLIN, 0};
+        if (pollUntil(&connection, 1, deadline) <= 0) {
             return false;
         }
-        pollfd connection{ConnectionNumber(box.display), POLLIN, 0};
-        poll(&connection, 1, static_cast<int>(left));
     }
 }
 

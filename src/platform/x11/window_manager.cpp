@@ -20,7 +20,7 @@ struct Property {
         unsigned long remaining = 0;
         XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, most, False, type, &actualType,
                            &format, &count, &remaining, &data);
-        if (trap.caught() || format != 32) {
+        if (trap.end() != Success || format != 32) {
             count = 0;
         }
     }
