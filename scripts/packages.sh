@@ -89,7 +89,7 @@ build_program() {
     local started
     started=$(mktemp build/release/program-building.XXXXXX)
     echo "==> building build/release/bin/kestrabel"
-    if ! cmake --build --preset release --target kestrabel | { grep -v 'Built target\|Consolidate compiler' || true; }; then
+    if ! cmake --build --preset release --target kestrabel kestrabel_program | { grep -v 'Built target\|Consolidate compiler' || true; }; then
         rm -f "$started"
         return 1
     fi

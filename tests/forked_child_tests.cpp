@@ -11,7 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "platform/forked_child_x11.h"
+#include "platform/posix/forked_child.h"
 #include "support/wait.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The sanitizer build's hand-over of the box's answer: held until the
 // box's teardown has been checked for leaks.
-#include "platform/box_answer_x11.h"
+#include "platform/x11/box_answer.h"
 
 #include <unistd.h>
 

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/question_box_input.h"
-#include "platform/question_box_layout.h"
+#include "platform/x11/question_box_input.h"
+#include "platform/x11/question_box_layout.h"
 #include "support/named_cases.h"
 
 namespace {

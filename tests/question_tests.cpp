@@ -11,8 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "platform/display.h"
-#include "platform/question.h"
+#include "platform/platform.h"
 #include "support/child_process.h"
 #include "support/named_cases.h"
 #include "support/program_texts.h"

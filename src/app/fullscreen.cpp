@@ -1,20 +1,13 @@
 // SPDX-License-Identifier: MIT
-// The start-up question and the surface the picture is on: GLUT's game
-// mode, a full-screen window where the video mode cannot really switch, or
-// the window, from the way into full screen to every way out of it.
-//
-// The surface is one state, changed here only:
-//   ASKING    -> WINDOW              No; Yes where the mode is impossible, taken
-//                                    by another instance, unguarded, or its
-//                                    input is held by another program
-//   ASKING    -> GAME_MODE           Yes, the desktop's mode guarded and the
-//                                    input taken before the switch
+// The surface the picture is on, from the way into full screen to every way
+// out of it. Its states, changed here only:
+//   ASKING    -> WINDOW              No, or Yes where full screen cannot be had
+//   ASKING    -> GAME_MODE           Yes, the desktop's mode guarded, the input taken
 //   ASKING    -> FULL_SCREEN_WINDOW  Yes on Xwayland
-//   GAME_MODE -> LEAVING -> WINDOW   the guard ended, or a stop signal once the
-//                                    program is continued
+//   GAME_MODE -> LEAVING -> WINDOW   the guard ended, or a stop signal
 //   GAME_MODE -> LEAVING -> (end)    Esc, a window manager's close, a signal
-// Game mode owns the guard of the desktop's mode, the caught signals and,
-// through GLUT, the grabs; every way out of it lets go of all of them.
+// Game mode owns the guard, the caught signals and (through GLUT) the grabs;
+// every way out of it lets go of all of them.
 #include <cstdio>
 #include <cstdlib>
 
@@ -23,11 +16,7 @@
 #include "app/app.h"
 #include "app/flags.h"
 #include "arm/arm.h"
-#include "platform/desktop_guard.h"
-#include "platform/game_mode.h"
-#include "platform/question.h"
-#include "platform/signals.h"
-#include "platform/window_identity.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -43,17 +32,15 @@ void show(Surface next)
     fullScreen = next == Surface::GAME_MODE || next == Surface::FULL_SCREEN_WINDOW;
 }
 
-// Leaves game mode: GLUT destroys its window meanwhile, which is no close.
+// GLUT destroys its window as it leaves, which is no close.
 void leaveGameModeSurface()
 {
     show(Surface::LEAVING);
     leaveGameMode();
 }
 
-// Close callback of the game-mode window. A window manager's close
-// (WM_DELETE_WINDOW) ends the program as GLUT's own handling does, with
-// status 0; but GLUT would then leave game mode through the window it has
-// just freed, and crash.
+// Ends on a window manager's close with status 0, as GLUT would, but leaves
+// game mode first: GLUT would leave it through the window it has just freed.
 void endOnClose()
 {
     if (surface != Surface::GAME_MODE) {
@@ -64,10 +51,6 @@ void endOnClose()
     std::_Exit(0);
 }
 
-// Lets go of what game mode held, once it has been left or was never
-// entered: the guard and the signals. A signal caught meanwhile is acted
-// on now: an ending one ends the program, a stop one stops it until it is
-// continued.
 void letGoOfGameMode()
 {
     forgetDesktopGuard();
@@ -83,7 +66,6 @@ void letGoOfGameMode()
     }
 }
 
-// Leaves game mode for the window, saying why.
 void goOnInWindow(const char* reason)
 {
     leaveGameModeSurface();
@@ -96,8 +78,6 @@ void goOnInWindow(const char* reason)
     registerCallbacks();
 }
 
-// Opens the window that the window manager is asked to make cover the
-// screen, where it shows the game mode's picture.
 void openFullScreenWindow()
 {
     show(Surface::FULL_SCREEN_WINDOW);
@@ -105,7 +85,6 @@ void openFullScreenWindow()
     glutFullScreen();
 }
 
-// Enters the guarded game mode, or goes to the window when it cannot.
 void enterGuardedGameMode()
 {
     // Another instance in full screen counts as not possible: switching now
@@ -114,10 +93,8 @@ void enterGuardedGameMode()
         show(Surface::WINDOW);
         return;
     }
-    // The video mode stays switched when a process dies in game mode, so the
-    // signals are caught before the switch: one that came as soon as the mode
-    // was switched would otherwise end or stop the program with the desktop
-    // in the full-screen mode.
+    // Caught before the switch: a signal just after it would otherwise leave
+    // the desktop in the full-screen mode.
     catchEndingSignals(desktopGuardEndDescriptor());
     catchStopSignals();
     const char* refusal = enterGameMode();
@@ -128,13 +105,12 @@ void enterGuardedGameMode()
         return;
     }
     show(Surface::GAME_MODE);
-    // GLUT calls its game-mode window FREEGLUT, which is what a taskbar or
-    // a window list would show.
+    // GLUT titles its game-mode window FREEGLUT, which a taskbar would show.
     glutSetWindowTitle("Kestrabel");
     introduceWindow();
     glutCloseFunc(endOnClose);
-    // freeglut sizes the game-mode window to the whole desktop, of which the
-    // new video mode shows only the top-left corner: fit it to the mode.
+    // freeglut sizes the window to the whole desktop, of which the new mode
+    // shows only the top-left corner.
     glutReshapeWindow(glutGameModeGet(GLUT_GAME_MODE_WIDTH), glutGameModeGet(GLUT_GAME_MODE_HEIGHT));
 }
 
@@ -189,7 +165,6 @@ void setupFullScreenView(int windowWidth, int windowHeight)
 
 void leaveFullScreen()
 {
-    // A full-screen window changed nothing to give back.
     if (surface == Surface::GAME_MODE) {
         leaveGameModeSurface();
     }

@@ -1,10 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The kestrabel command where the program's GL part is a library of its
-// own. GLUT's and GL's libraries take milliseconds to load, which would
-// come before the question box could be put up: this command links only
-// what the box needs, puts the box up, and loads the rest meanwhile.
+// The kestrabel command where the GL part is a library: it puts the question
+// box up first and loads GLUT and GL, which take milliseconds, meanwhile.
 #include "app/app.h"
-#include "platform/program_library.h"
+#include "platform/platform.h"
 
 int main(int argc, char** argv)
 {

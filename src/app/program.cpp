@@ -11,8 +11,7 @@
 
 #include "app/app.h"
 #include "app/flags.h"
-#include "platform/display_failure.h"
-#include "platform/glut_startup.h"
+#include "platform/platform.h"
 
 int runProgram(int argc, char** argv)
 {

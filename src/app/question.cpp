@@ -4,9 +4,7 @@
 #include <cstring>
 
 #include "app/app.h"
-#include "platform/display.h"
-#include "platform/question.h"
-#include "platform/standard_streams.h"
+#include "platform/platform.h"
 
 const char* displayOption(int argc, char** argv)
 {

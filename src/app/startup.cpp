@@ -9,7 +9,7 @@
 #include "app/app.h"
 #include "app/flags.h"
 #include "arm/arm.h"
-#include "platform/window_identity.h"
+#include "platform/platform.h"
 
 bool fullScreen;
 bool antialiased;

@@ -34,23 +34,20 @@ extern Joint joints[JOINT_COUNT]; // the arm's whole changing state
 extern std::int32_t lastTime;     // clock reading of the previous animation step, ms
 extern bool paused;               // the joints are frozen; the P key switches it
 
-// Loads every joint's start values: angle 0, rising, with its speed and limits.
 void resetJoints();
 
 // Idle callback: advances the animation to GLUT's clock reading.
 void stepAnimation();
 
-// Takes the time from lastTime to now (ms, modulo 2^32) and makes now the
-// last reading; unless paused, moves every joint by that time and asks for
-// a redisplay.
+// Unless paused, moves every joint by the time since lastTime and asks for a
+// redisplay.
 void advanceAnimation(std::int32_t now);
 
 // Reshape callback: fits the viewport and loads the projection and the camera.
 void setupView(int width, int height);
 
-// Sets up the view of a surfaceWidth x surfaceHeight surface, shown
-// enlarged to the largest area of that shape that a windowWidth x
-// windowHeight window holds, centred in it.
+// The view of a surfaceWidth x surfaceHeight surface, enlarged as far as the
+// window allows and centred.
 void setupEnlargedView(int windowWidth, int windowHeight, int surfaceWidth, int surfaceHeight);
 
 // Display callback: draws the arm as white wireframe boxes and swaps buffers.

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/display.h"
+#include "platform/platform.h"
 
 namespace {
 

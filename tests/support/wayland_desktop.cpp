@@ -360,6 +360,12 @@ bool isolateDisplays()
     if (mount("tmpfs", "/tmp", "tmpfs", 0, "mode=1777") != 0) {
         return false;
     }
+    // X servers compile their keymaps into /var/lib/xkb/server-<display>.xkm:
+    // a server of the same number in another such namespace would overwrite
+    // it as this one reads it ("XKB: Failed to compile keymap").
+    if (mount("tmpfs", "/var/lib/xkb", "tmpfs", 0, "mode=0755") != 0 && errno != ENOENT) {
+        return false;
+    }
     // All else in /tmp is seen as before: a build tree there, what the
     // tests have made. Sockets and links may stay behind, and what others
     // removed meanwhile; other folders may not.

@@ -35,8 +35,9 @@ std::string compositorUnavailable(Compositor compositor);
 
 // Gives this process a mount and a network namespace of its own (as root),
 // with a /tmp of its own that holds all that /tmp held but the X servers'
-// locks and sockets: every display number is free there, whatever X servers
-// run on the machine, and the servers started there take none from them.
+// locks and sockets, and a /var/lib/xkb of its own: every display number is
+// free there, whatever X servers run on the machine, and the servers started
+// there take none from them.
 // Returns whether it could.
 bool isolateDisplays();
 

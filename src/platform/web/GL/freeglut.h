@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Emscripten's GLUT comes with freeglut's standard header only. This one
-// stands for freeglut's whole header on a page: the standard functions,
-// and the one extension the program calls, which glut_web.cpp defines with
-// the standard functions that Emscripten's GLUT lacks.
+// Emscripten's GLUT has only freeglut's standard header; this adds the one
+// extension the program calls, defined in window_system.cpp.
 #pragma once
 
 #include <GL/freeglut_std.h>
