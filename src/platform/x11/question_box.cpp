@@ -55,6 +55,7 @@ constexpr unsigned long COLOUR_RGB[COLOUR_COUNT] = {0xF0F0F0, 0xFFFFFF, 0x1E1E1E
 // Everything the box holds while it is shown; closeBox frees what was made.
 struct QuestionBox {
     const char* displayName = nullptr; // null: DISPLAY's
+    const char* caption = nullptr;
     Display* display = nullptr;
     int screen = 0;
     Window window = None;
@@ -231,60 +232,6 @@ Rect primaryMonitorArea(Display* display, int screen)
     return area;
 }
 
-// Connects, and asks the server what the box needs before a font: done
-// while fontconfig reads its configuration and caches, which takes
-// milliseconds.
-void* connectAndAsk(void* context)
-{
-    QuestionBox& box = *static_cast<QuestionBox*>(context);
-    box.display = XOpenDisplay(box.displayName);
-    if (box.display == nullptr) {
-        return nullptr;
-    }
-    box.screen = DefaultScreen(box.display);
-    internAtoms(box.display);
-    box.scale = readDpiScale(box.display);
-    box.managed = windowManagerRuns(box.display, box.screen);
-    box.monitor = primaryMonitorArea(box.display, box.screen);
-    // Keys held down report one release at the end, not one per repeat.
-    XkbSetDetectableAutoRepeat(box.display, True, nullptr);
-    // The Render extension's formats, which Xft's first font asks for and
-    // libXrender keeps.
-    XRenderFindVisualFormat(box.display, DefaultVisual(box.display, box.screen));
-    return nullptr;
-}
-
-// Whether the limit of descriptors leaves fontconfig and the connection
-// room to open theirs at the same time: each opens one or two at once, and
-// this process holds a few.
-bool roomToConnectMeanwhile()
-{
-    constexpr rlim_t ROOMY_LIMIT = 64;
-    rlimit limit{};
-    return getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur >= ROOMY_LIMIT;
-}
-
-// Connects and opens the fonts. A thread of its own connects while this
-// one loads fontconfig, where the descriptors allow; else the fonts load
-// once connected. The connection is the thread's alone until it ends.
-bool openBox(QuestionBox& box, const char* displayName)
-{
-    box.displayName = displayName;
-    pthread_t connecting{};
-    if (roomToConnectMeanwhile() && pthread_create(&connecting, nullptr, connectAndAsk, &box) == 0) {
-        FcInit();
-        pthread_join(connecting, nullptr);
-    } else {
-        connectAndAsk(&box);
-    }
-    if (box.display == nullptr) {
-        return false;
-    }
-    openFonts(box);
-    allocateColours(box);
-    return box.textFont != nullptr || box.coreFont != nullptr;
-}
-
 // Made smaller until the box fits on its monitor.
 void layOutOnMonitor(QuestionBox& box, const char* text)
 {
@@ -323,19 +270,20 @@ Time serverTime(const QuestionBox& box)
     return event.xproperty.time;
 }
 
-void createWindow(QuestionBox& box, const char* caption)
+// A dialog with the manners window managers expect; placed and sized once
+// it is laid out.
+void createWindow(QuestionBox& box)
 {
     Display* display = box.display;
+    const char* caption = box.caption;
     const Window root = RootWindow(display, box.screen);
-    const Rect place = centredOn(box.monitor, box.layout);
 
     XSetWindowAttributes attributes{};
     attributes.background_pixel = box.colours[BACKGROUND].pixel;
     attributes.event_mask = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
                             FocusChangeMask | PointerMotionMask | LeaveWindowMask | StructureNotifyMask |
                             PropertyChangeMask;
-    box.window = XCreateWindow(display, root, place.x, place.y, static_cast<unsigned>(place.width),
-                               static_cast<unsigned>(place.height), 0, CopyFromParent, InputOutput, CopyFromParent,
+    box.window = XCreateWindow(display, root, 0, 0, 1, 1, 0, CopyFromParent, InputOutput, CopyFromParent,
                                CWBackPixel | CWEventMask, &attributes);
 
     XStoreName(display, box.window, caption);
@@ -344,14 +292,6 @@ void createWindow(QuestionBox& box, const char* caption)
     setAtomProperty(box, "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_DIALOG");
 
     introduceXWindow(display, box.window);
-
-    XSizeHints sizeHints{};
-    sizeHints.flags = PPosition | PSize | PMinSize | PMaxSize;
-    sizeHints.x = place.x;
-    sizeHints.y = place.y;
-    sizeHints.width = sizeHints.min_width = sizeHints.max_width = place.width;
-    sizeHints.height = sizeHints.min_height = sizeHints.max_height = place.height;
-    XSetWMNormalHints(display, box.window, &sizeHints);
 
     XWMHints wmHints{};
     wmHints.flags = InputHint | StateHint;
@@ -365,6 +305,23 @@ void createWindow(QuestionBox& box, const char* caption)
     const Time now = serverTime(box);
     XChangeProperty(display, box.window, atom(box, "_NET_WM_USER_TIME"), XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&now), 1);
+}
+
+// Fixed at the size of its layout, centred on its monitor.
+void placeWindow(QuestionBox& box)
+{
+    Display* display = box.display;
+    const Rect place = centredOn(box.monitor, box.layout);
+    XMoveResizeWindow(display, box.window, place.x, place.y, static_cast<unsigned>(place.width),
+                      static_cast<unsigned>(place.height));
+
+    XSizeHints sizeHints{};
+    sizeHints.flags = PPosition | PSize | PMinSize | PMaxSize;
+    sizeHints.x = place.x;
+    sizeHints.y = place.y;
+    sizeHints.width = sizeHints.min_width = sizeHints.max_width = place.width;
+    sizeHints.height = sizeHints.min_height = sizeHints.max_height = place.height;
+    XSetWMNormalHints(display, box.window, &sizeHints);
 
     const int depth = DefaultDepth(display, box.screen);
     box.canvas = XCreatePixmap(display, box.window, static_cast<unsigned>(place.width),
@@ -375,6 +332,62 @@ void createWindow(QuestionBox& box, const char* caption)
     }
     box.draw =
         XftDrawCreate(display, box.canvas, DefaultVisual(display, box.screen), DefaultColormap(display, box.screen));
+}
+
+// Connects, asks the server what the box needs before a font and creates
+// its window: done while fontconfig reads its configuration and caches,
+// which takes milliseconds.
+void* connectAndAsk(void* context)
+{
+    QuestionBox& box = *static_cast<QuestionBox*>(context);
+    box.display = XOpenDisplay(box.displayName);
+    if (box.display == nullptr) {
+        return nullptr;
+    }
+    box.screen = DefaultScreen(box.display);
+    internAtoms(box.display);
+    box.scale = readDpiScale(box.display);
+    box.managed = windowManagerRuns(box.display, box.screen);
+    box.monitor = primaryMonitorArea(box.display, box.screen);
+    // Keys held down report one release at the end, not one per repeat.
+    XkbSetDetectableAutoRepeat(box.display, True, nullptr);
+    // The Render extension's formats, which Xft's first font asks for and
+    // libXrender keeps.
+    XRenderFindVisualFormat(box.display, DefaultVisual(box.display, box.screen));
+    allocateColours(box);
+    createWindow(box);
+    return nullptr;
+}
+
+// Whether the limit of descriptors leaves fontconfig and the connection
+// room to open theirs at the same time: each opens one or two at once, and
+// this process holds a few.
+bool roomToConnectMeanwhile()
+{
+    constexpr rlim_t ROOMY_LIMIT = 64;
+    rlimit limit{};
+    return getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur >= ROOMY_LIMIT;
+}
+
+// Connects and opens the fonts. A thread of its own connects while this
+// one loads fontconfig, where the descriptors allow; else the fonts load
+// once connected. The connection is the thread's alone until it ends.
+bool openBox(QuestionBox& box, const char* displayName, const char* caption)
+{
+    box.displayName = displayName;
+    box.caption = caption;
+    pthread_t connecting{};
+    if (roomToConnectMeanwhile() && pthread_create(&connecting, nullptr, connectAndAsk, &box) == 0) {
+        FcInit();
+        pthread_join(connecting, nullptr);
+    } else {
+        connectAndAsk(&box);
+    }
+    if (box.display == nullptr) {
+        return false;
+    }
+    openFonts(box);
+    return box.textFont != nullptr || box.coreFont != nullptr;
 }
 
 // Waits a few seconds at most for the box to be mapped: a window manager
@@ -651,12 +664,12 @@ void closeBox(QuestionBox& box)
 void askWithBox(const char* text, const char* caption, const char* displayName, const BoxListener& listener)
 {
     QuestionBox box;
-    if (openBox(box, displayName)) {
+    if (openBox(box, displayName, caption)) {
         if (!box.managed) {
             box.drawnCaption = caption;
         }
         layOutOnMonitor(box, text);
-        createWindow(box, caption);
+        placeWindow(box);
         if (showWindow(box) && listener.shown(listener.argument)) {
             runBox(box);
         }
