@@ -18,7 +18,6 @@
 namespace {
 
 const auto* const virtualDisplay = testing::AddGlobalTestEnvironment(new VirtualDisplay);
-const auto* const wine = testing::AddGlobalTestEnvironment(new Wine);
 
 // Wine hands the program a key, and repaints a window itself, in its own
 // time: no frame can be taken to show a key's effect, and a frame's report
@@ -72,9 +71,17 @@ void resizeToRedraw(RunningProgram& program)
     }
 }
 
+// Each test on a wineserver of its own: a program killed at a test's end
+// leaves state in the server that can stall the next one's start.
 class WindowsProgram : public testing::Test {
 protected:
-    void TearDown() override { closeProgram(program); }
+    void SetUp() override { wine.SetUp(); }
+
+    void TearDown() override
+    {
+        closeProgram(program);
+        wine.TearDown();
+    }
 
     void start() { program = startCommand({WINE, windowsExecutable()}); }
 
@@ -101,6 +108,7 @@ protected:
 
     void tap(XKeySym key) { tapKey(program.display, key); }
 
+    Wine wine;
     RunningProgram program;
 };
 

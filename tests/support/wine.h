@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Wine for the tests of the Windows build: a prefix of the tests' own and a
-// wineserver that stays up while a test executable runs.
+// wineserver that stays up while a test, or a test executable, runs.
 #pragma once
 
 #include <string>
