@@ -56,6 +56,11 @@ bool endless(Deadline deadline)
     return deadline == Deadline::max();
 }
 
+bool passed(Deadline deadline)
+{
+    return !endless(deadline) && now() >= deadline;
+}
+
 int pollUntil(pollfd* watched, int count, Deadline deadline)
 {
     for (;;) {

@@ -17,6 +17,8 @@ Deadline deadlineAfter(std::chrono::milliseconds patience);
 
 bool endless(Deadline deadline);
 
+bool passed(Deadline deadline);
+
 // poll until the deadline, through interruptions by signals, with what poll
 // returns: -1 only when the wait itself failed. With no descriptors it only
 // waits.

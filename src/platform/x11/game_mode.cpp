@@ -72,7 +72,7 @@ bool grabInput(Display* display, Window root)
         if (pointer && keyboard) {
             return true;
         }
-        if (std::chrono::steady_clock::now() >= deadline || pollUntil(nullptr, 0, deadlineAfter(INPUT_RETRY)) < 0) {
+        if (passed(deadline) || pollUntil(nullptr, 0, deadlineAfter(INPUT_RETRY)) < 0) {
             XUngrabPointer(display, CurrentTime);
             XUngrabKeyboard(display, CurrentTime);
             XSync(display, False);
